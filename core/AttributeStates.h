@@ -1,0 +1,53 @@
+#pragma once
+// The four attributes the tool shows and changes, and how the words of many paths
+// fold into one three-valued state per attribute.
+
+#include "FileCalls.h"
+#include "PathList.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace morvane {
+
+// One row of the check list. The numbers are the ones the list stores.
+enum class CheckState : std::uint8_t { Unchecked = 0, Checked = 1, Grayed = 2 };
+
+struct AttributeRow {
+    std::string_view caption;
+    AttributeWord bit;
+};
+
+// The rows in the order the check list shows them (not the order of the bits).
+inline constexpr std::array<AttributeRow, 4> AttributeTable{{
+    {"Системный", FILE_ATTRIBUTE_SYSTEM},
+    {"Скрытый", FILE_ATTRIBUTE_HIDDEN},
+    {"Только для чтения", FILE_ATTRIBUTE_READONLY},
+    {"Архивный", FILE_ATTRIBUTE_ARCHIVE},
+}};
+
+using RowStates = std::array<CheckState, AttributeTable.size()>;
+
+// Folds one path's bit into a row: the first path sets the row afresh, every later
+// one turns it Grayed when it disagrees.
+CheckState MergeState(CheckState current, bool hasBit, bool firstPath);
+
+// The merged states of the first `count` paths of `list`, starting from `shown`.
+// A path whose word cannot be read is left out; the first readable one counts as the
+// first path. When none is readable the result is `shown`.
+RowStates MergeStates(std::string_view list, PathCount count, FileCalls& files, RowStates shown);
+
+// A Checked or Grayed row sets the bit, an Unchecked one clears it; all other bits
+// stay as read.
+AttributeWord ApplyState(AttributeWord word, AttributeWord bit, CheckState state);
+
+// Writes the row's shown state to each of the first `count` paths of `list`. A path
+// whose word cannot be read is not written.
+void ApplyToPaths(std::string_view list, PathCount count, std::size_t position, CheckState state,
+                  FileCalls& files);
+
+// Takes the checked mark off every row: Checked becomes Unchecked, Grayed stays.
+RowStates ClearChecks(RowStates states);
+
+} // namespace morvane

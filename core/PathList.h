@@ -1,0 +1,62 @@
+#pragma once
+// The selection: one text of paths joined by '|', exactly as the edit box holds it.
+// Nothing is quoted, escaped or trimmed; every byte between two bars belongs to a path.
+
+#include "FileCalls.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace morvane {
+
+using PathList = std::string;
+// Exact for any length of list; it never wraps.
+using PathCount = std::size_t;
+
+inline constexpr char PathSeparator = '|';
+
+// Status line texts: success is the count followed by FileCountSuffix.
+inline constexpr std::string_view FileCountSuffix = " файл(ов)";
+inline constexpr std::string_view NoFilesText = "Файлы не указаны или указаны не верно";
+
+// The first path, then a bar and the next path for every further one.
+PathList JoinPaths(std::span<const std::string> paths);
+
+// Detaches the part before the first bar into `path` and drops it and the bar from
+// `list`. Without a bar `path` gets all of `list`, which stays as it was. Views only:
+// walking a whole list this way is linear in its length.
+void TakeFirstPath(std::string_view& list, std::string_view& path);
+
+// The empty text holds no path; any other one path more than it has bars.
+PathCount CountPaths(std::string_view list);
+
+// A path passes when it names an existing file, or else an existing directory.
+bool PathExists(std::string_view path, FileCalls& files);
+
+struct PathCheck {
+    bool valid = false;
+    // Paths counted up to the first invalid one, or all of them when the list is valid.
+    PathCount count = 0;
+};
+
+// Tests every path in order and stops at the first that fails. Valid only when the
+// list holds at least one path and all of them exist.
+PathCheck CheckPaths(std::string_view list, FileCalls& files);
+
+// The status line for an outcome of CheckPaths.
+std::string StatusText(const PathCheck& check);
+
+// Calls visit(path) for each of the first `count` paths of `list`, in order.
+template <class Visit>
+void ForEachPath(std::string_view list, PathCount count, Visit&& visit)
+{
+    std::string_view path;
+    for (PathCount i = 0; i < count; ++i) {
+        TakeFirstPath(list, path);
+        visit(path);
+    }
+}
+
+} // namespace morvane

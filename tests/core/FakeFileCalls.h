@@ -1,0 +1,63 @@
+#pragma once
+// An in-memory file system for the core's tests: every call is recorded, so a test
+// can see which paths were tested, read and written, and in what order.
+
+#include "FileCalls.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace morvane::test {
+
+class FakeFileCalls final : public FileCalls {
+public:
+    struct Call {
+        std::string op; // "file", "dir", "get" or "set"
+        std::string path;
+        bool operator==(const Call&) const = default;
+    };
+
+    // Adds a file (or, with FILE_ATTRIBUTE_DIRECTORY in `word`, a directory).
+    void Add(const std::string& path, AttributeWord word) { entries_[path] = word; }
+    // A path that exists but whose word cannot be read.
+    void AddUnreadable(const std::string& path) { entries_[path] = INVALID_FILE_ATTRIBUTES; }
+    AttributeWord Word(const std::string& path) const { return entries_.at(path); }
+
+    bool IsFile(std::string_view path) override
+    {
+        calls.push_back({"file", std::string(path)});
+        auto it = entries_.find(std::string(path));
+        return it != entries_.end()
+            && (it->second == INVALID_FILE_ATTRIBUTES || !(it->second & FILE_ATTRIBUTE_DIRECTORY));
+    }
+    bool IsDirectory(std::string_view path) override
+    {
+        calls.push_back({"dir", std::string(path)});
+        auto it = entries_.find(std::string(path));
+        return it != entries_.end() && it->second != INVALID_FILE_ATTRIBUTES
+            && (it->second & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    AttributeWord GetAttributes(std::string_view path) override
+    {
+        calls.push_back({"get", std::string(path)});
+        auto it = entries_.find(std::string(path));
+        return it == entries_.end() ? INVALID_FILE_ATTRIBUTES : it->second;
+    }
+    bool SetAttributes(std::string_view path, AttributeWord word) override
+    {
+        calls.push_back({"set", std::string(path)});
+        auto it = entries_.find(std::string(path));
+        if (it == entries_.end() || it->second == INVALID_FILE_ATTRIBUTES)
+            return false;
+        it->second = word;
+        return true;
+    }
+
+    std::vector<Call> calls;
+
+private:
+    std::map<std::string, AttributeWord> entries_;
+};
+
+} // namespace morvane::test
