@@ -1,0 +1,173 @@
+// The core's operations on N real files, each against the floor that any tool pays:
+// one stat and one getxattr per path. Ends with one line per operation and N:
+// "refresh N=65535 ratio=2.41 ns/path=..." (ratio = operation time / floor time).
+
+#include "AttributeStates.h"
+#include "FileCalls.h"
+#include "PathList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace fs = std::filesystem;
+using namespace morvane;
+
+namespace {
+
+// N empty files in a fresh folder under the temp directory, removed at exit.
+class FileSet {
+public:
+    explicit FileSet(int n)
+    {
+        std::string pattern = (fs::temp_directory_path() / "morvane-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        dir_ = pattern;
+        std::vector<std::string> paths;
+        paths.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            paths.push_back((dir_ / ("file-" + std::to_string(i) + ".txt")).string());
+            std::ofstream(paths.back()).put('x');
+        }
+        list = JoinPaths(paths);
+    }
+    ~FileSet() { fs::remove_all(dir_); }
+
+    PathList list;
+
+private:
+    fs::path dir_;
+};
+
+FileSet& Files(int n)
+{
+    static std::map<int, std::unique_ptr<FileSet>> sets;
+    auto& set = sets[n];
+    if (!set)
+        set = std::make_unique<FileSet>(n);
+    return *set;
+}
+
+void Floor(benchmark::State& state)
+{
+    const PathList& list = Files(static_cast<int>(state.range(0))).list;
+    char value[256];
+    for (auto _ : state) {
+        ForEachPath(list, CountPaths(list), [&](std::string_view path) {
+            const std::string p(path);
+            struct stat st;
+            benchmark::DoNotOptimize(stat(p.c_str(), &st));
+            benchmark::DoNotOptimize(getxattr(p.c_str(), "user.DOSATTRIB", value, sizeof value));
+        });
+    }
+}
+
+void Check(benchmark::State& state)
+{
+    const PathList& list = Files(static_cast<int>(state.range(0))).list;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckPaths(list, SystemFileCalls()));
+}
+
+// What an edit of the list costs: the edit's own check, then the refresh's check and read.
+RowStates Refresh(std::string_view list, RowStates shown)
+{
+    FileCalls& files = SystemFileCalls();
+    const PathCheck check = CheckPaths(list, files);
+    if (!check.valid)
+        return ClearChecks(shown);
+    return MergeStates(list, check.count, files, shown);
+}
+
+void EditRefresh(benchmark::State& state)
+{
+    const PathList& list = Files(static_cast<int>(state.range(0))).list;
+    RowStates shown{};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CheckPaths(list, SystemFileCalls()));
+        shown = Refresh(list, shown);
+        benchmark::DoNotOptimize(shown);
+    }
+}
+
+// One click on Hidden: check, write every path, refresh. Alternates set and clear
+// so that every iteration really writes.
+void ApplyRefresh(benchmark::State& state)
+{
+    const PathList& list = Files(static_cast<int>(state.range(0))).list;
+    FileCalls& files = SystemFileCalls();
+    RowStates shown{};
+    bool hidden = false;
+    for (auto _ : state) {
+        hidden = !hidden;
+        const PathCheck check = CheckPaths(list, files);
+        ApplyToPaths(list, check.count, 1, hidden ? CheckState::Checked : CheckState::Unchecked, files);
+        shown = Refresh(list, shown);
+        benchmark::DoNotOptimize(shown);
+    }
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(65535)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+}
+
+BENCHMARK(Floor)->Apply(Sizes);
+BENCHMARK(Check)->Apply(Sizes);
+BENCHMARK(EditRefresh)->Apply(Sizes);
+BENCHMARK(ApplyRefresh)->Apply(Sizes);
+
+// Keeps each run's time per iteration for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const std::string name = run.run_name.function_name;
+            const long n = std::stol(run.run_name.args);
+            times[{name, n}] = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+    std::map<std::pair<std::string, long>, double> times; // nanoseconds per iteration
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const std::pair<const char*, const char*> names[] = {
+        {"Check", "check"}, {"EditRefresh", "refresh"}, {"ApplyRefresh", "apply"}};
+    std::printf("\nsummary (ratio = time / floor of one stat and one getxattr per path)\n");
+    for (const auto& [function, label] : names) {
+        for (long n : {1000L, 10000L, 65535L}) {
+            const auto op = reporter.times.find({function, n});
+            const auto floor = reporter.times.find({"Floor", n});
+            if (op == reporter.times.end() || floor == reporter.times.end())
+                continue;
+            std::printf("%s N=%ld ratio=%.2f ns/path=%.0f\n", label, n, op->second / floor->second,
+                        op->second / static_cast<double>(n));
+        }
+    }
+    return 0;
+}
