@@ -1,0 +1,33 @@
+#pragma once
+// Reading and writing the DOS attribute word in each store. Every function takes the path
+// and its stat (following symbolic links: a link stands for its target). A read returns
+// INVALID_FILE_ATTRIBUTES when the store cannot be read; a write returns false and leaves
+// the path as it was when the word could not be stored.
+
+#include "FileCalls.h"
+
+#include <sys/stat.h>
+
+namespace morvane {
+
+AttributeWord ReadFatEntry(const char* path, const struct stat& st);
+bool WriteFatEntry(const char* path, const struct stat& st, AttributeWord word);
+
+AttributeWord ReadNtfsXattr(const char* path, const struct stat& st);
+bool WriteNtfsXattr(const char* path, const struct stat& st, AttributeWord word);
+
+AttributeWord ReadCifsXattr(const char* path, const struct stat& st);
+bool WriteCifsXattr(const char* path, const struct stat& st, AttributeWord word);
+
+AttributeWord ReadSambaBlob(const char* path, const struct stat& st);
+bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word);
+
+// The word as a store should receive it: NORMAL dropped (it only means "no bits"), the
+// directory bit present exactly on directories.
+inline AttributeWord WordForStore(AttributeWord word, const struct stat& st)
+{
+    word &= ~(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_DIRECTORY);
+    return S_ISDIR(st.st_mode) ? word | FILE_ATTRIBUTE_DIRECTORY : word;
+}
+
+} // namespace morvane

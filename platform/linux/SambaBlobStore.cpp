@@ -1,0 +1,176 @@
+// File systems without a DOS word of their own (ext4, xfs, btrfs, tmpfs...): Samba's
+// `user.DOSATTRIB` blob, which Samba, Wine and the kernel SMB server read, together with
+// the write bits of the mode for a file's Read-only.
+//
+// Archive is stored in the blob like the other bits: once a blob is written it holds the
+// whole word, so a cleared Archive reads back cleared. Only a file that never had a blob
+// reads as Archive (see WordFromBlobAndMode).
+#include "AttributeStores.h"
+#include "DosAttribBlob.h"
+#include "ModeRules.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <vector>
+
+namespace morvane {
+namespace {
+
+constexpr const char* DOSATTRIB = "user.DOSATTRIB";
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The blob as stored: `present` false when there is none. False when it cannot be read.
+bool ReadRawBlob(const char* path, Bytes& blob, bool& present)
+{
+    present = false;
+    blob.resize(256); // Samba's forms are at most a few dozen bytes
+    for (;;) {
+        ssize_t n = getxattr(path, DOSATTRIB, blob.data(), blob.size());
+        if (n >= 0) {
+            blob.resize(static_cast<std::size_t>(n));
+            present = true;
+            return true;
+        }
+        if (errno == ERANGE) {
+            ssize_t size = getxattr(path, DOSATTRIB, nullptr, 0);
+            if (size < 0)
+                return false;
+            blob.resize(static_cast<std::size_t>(size) + 1);
+            continue;
+        }
+        // No blob, or a file system without user xattrs: nothing stored.
+        return errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
+    }
+}
+
+// The process umask, read without changing it where /proc says it (Linux 4.7 and later);
+// otherwise set and put back at once, which only a second thread creating files could see.
+mode_t ProcessUmask()
+{
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[128];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask);
+    }
+    mode_t mask = umask(022);
+    umask(mask);
+    return mask;
+}
+
+bool PutBlob(const char* path, const Bytes& blob)
+{
+    return setxattr(path, DOSATTRIB, blob.data(), blob.size(), 0) == 0;
+}
+
+// Puts back the blob a path had before a failed change: the old bytes, or none.
+void RestoreBlob(const char* path, const Bytes& old, bool hadBlob)
+{
+    if (hadBlob)
+        PutBlob(path, old);
+    else
+        removexattr(path, DOSATTRIB);
+}
+
+// Writes the blob. User xattrs need write permission on the inode even for the owner, so
+// an owner's read-only file gets its owner write bit back for the moment of the write.
+bool PutBlobLiftingReadOnly(const char* path, const struct stat& st, const Bytes& blob)
+{
+    if (PutBlob(path, blob))
+        return true;
+    if (errno != EACCES || !S_ISREG(st.st_mode) || (st.st_mode & 0200))
+        return false;
+    mode_t mode = st.st_mode & 07777;
+    if (chmod(path, mode | 0200) != 0)
+        return false; // not the owner
+    bool written = PutBlob(path, blob);
+    if (chmod(path, mode) != 0)
+        return false; // cannot happen to the owner who just changed it; reported all the same
+    return written;
+}
+
+} // namespace
+
+AttributeWord ReadSambaBlob(const char* path, const struct stat& st)
+{
+    std::optional<dosattrib::DosInfo> stored;
+    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) { // the kernel refuses user xattrs elsewhere
+        Bytes raw;
+        bool present = false;
+        if (!ReadRawBlob(path, raw, present))
+            return INVALID_FILE_ATTRIBUTES;
+        if (present)
+            stored = dosattrib::Decode(raw);
+    }
+    return WordFromBlobAndMode(stored, st.st_mode);
+}
+
+bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word)
+{
+    if (word == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const bool isDir = S_ISDIR(st.st_mode);
+    const bool isFile = S_ISREG(st.st_mode);
+    if (!isDir && !isFile) // a fifo or device holds no blob: only its current word "succeeds"
+        return WordForStore(word, st) == WordForStore(ReadSambaBlob(path, st), st);
+
+    Bytes raw;
+    bool hadBlob = false;
+    if (!ReadRawBlob(path, raw, hadBlob))
+        return false;
+    std::optional<dosattrib::DosInfo> stored;
+    if (hadBlob)
+        stored = dosattrib::Decode(raw);
+    const dosattrib::DosInfo next = dosattrib::Rewrite(stored, word, isDir);
+
+    // A blob is written unless it would say what is already there, or what a path without
+    // one reads as anyway.
+    const AttributeWord bare = isDir ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    const bool blobChanges = stored ? *stored != next : (hadBlob || next.attrib != bare || next.createTime);
+    const Bytes blob = dosattrib::Encode(next);
+
+    const mode_t mode = st.st_mode & 07777;
+    mode_t newMode = mode;
+    if (isFile) {
+        const bool readOnly = word & FILE_ATTRIBUTE_READONLY;
+        if (readOnly && (mode & WRITE_BITS))
+            newMode = ReadOnlyMode(mode);
+        else if (!readOnly && !(mode & WRITE_BITS))
+            newMode = WritableMode(mode, ProcessUmask());
+    }
+
+    if (newMode == mode)
+        return !blobChanges || PutBlobLiftingReadOnly(path, st, blob);
+
+    if ((newMode & WRITE_BITS) == 0) {
+        // Becoming read-only: the blob first, while the file may still be written; should
+        // the chmod then fail, the old blob goes back.
+        if (blobChanges && !PutBlob(path, blob))
+            return false;
+        if (chmod(path, newMode) != 0) {
+            if (blobChanges)
+                RestoreBlob(path, raw, hadBlob);
+            return false;
+        }
+        return true;
+    }
+    // Becoming writable: the mode first, which also lets the blob be written; should the
+    // blob fail, the old mode goes back.
+    if (chmod(path, newMode) != 0)
+        return false;
+    if (blobChanges && !PutBlob(path, blob)) {
+        chmod(path, mode);
+        return false;
+    }
+    return true;
+}
+
+} // namespace morvane
