@@ -1,0 +1,273 @@
+# Shared helpers of the integration scripts: verdicts, tool checks, the probe
+# (our own file calls from the command line) and a private loopback smbd.
+
+# CTest reads exit 77 as a skip (SKIP_RETURN_CODE); the message says what is missing.
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+failures=0
+# Records a failed check and goes on, so one run shows every disagreement.
+check_failed() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+finish() {
+    if [ "$failures" -ne 0 ]; then
+        echo "$failures check(s) failed"
+        exit 1
+    fi
+    echo "all checks passed"
+}
+
+need_tool() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || PATH="$PATH:/usr/sbin:/sbin" command -v "$tool" >/dev/null ||
+            skip "$tool is not installed"
+    done
+}
+need_root() {
+    [ "$(id -u)" -eq 0 ] || skip "$1 needs root"
+}
+file_is_static() {
+    # A static executable has no program interpreter.
+    ! LC_ALL=C readelf -l "$1" 2>/dev/null | grep -q 'Requesting program interpreter'
+}
+
+# Our file calls, through the probe program ($probe must be set).
+probe_get() { "$probe" get "$1"; }
+probe_set() { "$probe" set "$1" "$2"; }
+
+# The DOS bits the tool changes, by the letter SMB clients show them with.
+declare -A bit_of_letter=([R]=0x01 [H]=0x02 [S]=0x04 [A]=0x20)
+attribute_letters=(R H S A)
+
+# Turns an attribute word into smbclient's letters, in its order (for messages).
+letters_of() {
+    local word=$(($1)) out="" letter
+    for letter in R H S A; do
+        (( word & bit_of_letter[$letter] )) && out+=$letter
+    done
+    echo "${out:-none}"
+}
+
+free_port() {
+    # A high port nothing listens on; each test picks from its own spread.
+    local port tries
+    for tries in $(seq 1 50); do
+        port=$((20000 + (RANDOM * 7 + $$) % 40000))
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || {
+            echo "$port"
+            return 0
+        }
+    done
+    return 1
+}
+
+# Starts Debian's smbd on 127.0.0.1 with the default share settings over
+# SHARE_DIR, its config, state and logs under STATE_DIR. One user, root, with
+# password "morvane". Sets smb_port and smb_pid; stop_smbd ends it.
+smb_user=root
+smb_password=morvane
+start_smbd() {
+    local share=$1 state=$2 try
+    need_tool smbd smbpasswd
+    mkdir -p "$state"/{private,lock,state,cache,pid,log}
+    for try in 1 2 3; do
+        smb_port=$(free_port) || fail "no free port on 127.0.0.1"
+        cat >"$state/smb.conf" <<EOF
+[global]
+    server role = standalone server
+    smb ports = $smb_port
+    interfaces = 127.0.0.1
+    bind interfaces only = yes
+    disable netbios = yes
+    private dir = $state/private
+    lock directory = $state/lock
+    state directory = $state/state
+    cache directory = $state/cache
+    pid directory = $state/pid
+    ncalrpc dir = $state/state/ncalrpc
+    log file = $state/log/smbd.log
+    passdb backend = tdbsam:$state/private/passdb.tdb
+    load printers = no
+    printcap name = /dev/null
+    disable spoolss = yes
+[share]
+    path = $share
+    read only = no
+EOF
+        printf '%s\n%s\n' "$smb_password" "$smb_password" |
+            smbpasswd -c "$state/smb.conf" -s -a "$smb_user" >/dev/null
+        # In a session of its own: smbd ends its whole process group when it stops.
+        setsid smbd --foreground --no-process-group -s "$state/smb.conf" >"$state/log/stdout.log" 2>&1 &
+        smb_pid=$!
+        trap stop_smbd EXIT
+        local wait
+        for wait in $(seq 1 100); do
+            kill -0 "$smb_pid" 2>/dev/null || break
+            if (exec 3<>"/dev/tcp/127.0.0.1/$smb_port") 2>/dev/null; then
+                return 0
+            fi
+            sleep 0.1
+        done
+        stop_smbd
+    done
+    fail "smbd did not start (see $state/log)"
+}
+stop_smbd() {
+    if [ -n "${smb_pid:-}" ]; then
+        kill -TERM -- "-$smb_pid" 2>/dev/null || true
+        wait "$smb_pid" 2>/dev/null || true
+        smb_pid=
+    fi
+}
+
+# Runs smbclient commands against the share.
+smb() {
+    smbclient "//127.0.0.1/share" -p "$smb_port" -U "$smb_user%$smb_password" -c "$1" 2>&1
+}
+# The attribute word smbclient's allinfo shows for a path in the share.
+smb_attributes() {
+    smb "allinfo \"$1\"" | sed -n 's/^attributes: .*(\([0-9a-fA-F]*\))$/0x\1/p'
+}
+smb_create_time() {
+    smb "allinfo \"$1\"" | sed -n 's/^create_time:[[:space:]]*//p'
+}
+
+# The word of a set of letters ("RS" -> 0x05).
+word_of() {
+    local letters=$1 word=0 i
+    for ((i = 0; i < ${#letters}; i++)); do
+        word=$((word | bit_of_letter[${letters:i:1}]))
+    done
+    printf '0x%02x\n' "$word"
+}
+# "RHSA" without one letter.
+all_but() { local all=RHSA; echo "${all/$1/}"; }
+
+# The cross-check table, both directions, for files (F) and folders (D) and each bit L:
+#   <K>S<L>  the other program sets exactly L;               ours must read L
+#   <K>C<L>  the other program sets all four, then clears L; ours must read the other three
+#   <K>W<L>  ours sets exactly L;                            the other program must read L
+#   <K>X<L>  the other program sets all four, ours clears L; the other program must read the rest
+# The script defines other_create KIND NAME (KIND file|dir), other_set NAME LETTERS and
+# other_get NAME (prints the word the other program sees). cross_prepare writes the plan
+# for ours.sh; cross_verify compares its output and what the other program sees now.
+cross_names() {
+    local kind letter
+    for kind in F D; do
+        for letter in "${attribute_letters[@]}"; do
+            echo "${kind}S$letter ${kind}C$letter ${kind}W$letter ${kind}X$letter"
+        done
+    done
+}
+cross_prepare() {
+    local plan=$1 kind letter name type
+    : >"$plan"
+    for kind in F D; do
+        [ $kind = F ] && type=file || type=dir
+        for letter in "${attribute_letters[@]}"; do
+            for name in "${kind}S$letter" "${kind}C$letter" "${kind}W$letter" "${kind}X$letter"; do
+                other_create $type "$name"
+            done
+            other_set "${kind}S$letter" "$letter"
+            other_set "${kind}C$letter" RHSA
+            other_set "${kind}C$letter" "$(all_but "$letter")"
+            other_set "${kind}W$letter" ""
+            other_set "${kind}X$letter" RHSA
+            echo "read ${kind}S$letter" >>"$plan"
+            echo "read ${kind}C$letter" >>"$plan"
+            echo "apply ${kind}W$letter $(word_of "$letter")" >>"$plan"
+            echo "apply ${kind}X$letter $(word_of "$(all_but "$letter")")" >>"$plan"
+        done
+    done
+}
+# Compares one word with the letters expected and, for ours, the directory bit.
+expect_word() {
+    local who=$1 name=$2 word=$3 letters=$4 kind=${2:0:1}
+    if ! [[ $word =~ ^(0x)?[0-9a-fA-F]+$ ]]; then
+        check_failed "$name: $who could not read the attributes ($word)"
+        return
+    fi
+    local want got
+    want=$(( $(word_of "$letters") ))
+    got=$(( word & 0x27 ))
+    if [ "$got" -ne "$want" ]; then
+        check_failed "$name: $who reads $(letters_of $got), expected $(letters_of $want) (word $word)"
+    fi
+    if [ "$who" = ours ]; then
+        local directory=$(( word & 0x10 ))
+        if [ $kind = D ] && [ $directory -eq 0 ]; then check_failed "$name: ours reads a folder without DIRECTORY ($word)"; fi
+        if [ $kind = F ] && [ $directory -ne 0 ]; then check_failed "$name: ours reads a file as a folder ($word)"; fi
+    fi
+}
+cross_verify() {
+    local results=$1 kind letter line name word
+    for kind in F D; do
+        for letter in "${attribute_letters[@]}"; do
+            line=$(grep -a "^READ ${kind}S$letter " "$results" | tr -d '\r' || true)
+            expect_word ours "${kind}S$letter" "${line##* }" "$letter"
+            line=$(grep -a "^READ ${kind}C$letter " "$results" | tr -d '\r' || true)
+            expect_word ours "${kind}C$letter" "${line##* }" "$(all_but "$letter")"
+            for name in "${kind}W$letter" "${kind}X$letter"; do
+                grep -aq "^APPLY $name ok" "$results" || check_failed "$name: ours could not set the attributes"
+            done
+            expect_word "$other_name" "${kind}W$letter" "$(other_get "${kind}W$letter")" "$letter"
+            expect_word "$other_name" "${kind}X$letter" "$(other_get "${kind}X$letter")" "$(all_but "$letter")"
+        done
+    done
+}
+
+# Runs the file-call tests with their temporary folders inside DIR; empty SUITE
+# means they were not built, which the caller reports.
+run_suite() {
+    local suite=$1 dir=$2 log=$3
+    if [ -z "$suite" ]; then
+        check_failed "the file-call tests (platform_tests) are not built"
+        return
+    fi
+    if MORVANE_STORE_DIR=$dir "$suite" >"$log" 2>&1; then
+        echo "file-call tests in $dir: $(grep -a 'PASSED' "$log" | tail -1)"
+    else
+        cat "$log"
+        check_failed "the file-call tests failed in $dir"
+    fi
+}
+
+# The Samba side of the cross-check: smbclient's setmode, and its ls letters.
+smb_batch=""
+smb_create() {
+    if [ "$1" = dir ]; then smb_batch+="mkdir $2; "; else smb_batch+="put $blank $2; "; fi
+}
+smb_set() {
+    smb_batch+="setmode $1 -rhsa; "
+    [ -n "$2" ] && smb_batch+="setmode $1 +${2,,}; "
+    return 0
+}
+smb_flush() {
+    [ -n "$smb_batch" ] || return 0
+    local out
+    out=$(smb "$smb_batch")
+    smb_batch=""
+    if grep -q 'NT_STATUS_' <<<"$out"; then
+        echo "$out"
+        fail "smbclient refused a change"
+    fi
+}
+smb_listing=""
+smb_list() { smb_listing=$(smb "ls"); }
+# The word smbclient's ls shows for NAME (letters D, A, H, S, R; N means none).
+smb_get() {
+    local letters
+    letters=$(awk -v name="$1" '$1 == name { print $2 }' <<<"$smb_listing")
+    [[ $letters =~ ^[0-9]+$ ]] && letters=N
+    [ -n "$letters" ] || { echo "missing"; return; }
+    letters=${letters//[DN]/}
+    word_of "$letters"
+}

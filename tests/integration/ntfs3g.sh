@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# NTFS through ntfs-3g (FUSE) on a loop device holding an image made by mkntfs.
+# The other side of the cross-check is ntfs-3g's own CPU-order attribute
+# (system.ntfs_attrib, written with setfattr) before our code runs, and ntfsinfo
+# reading $STANDARD_INFORMATION straight from the unmounted image after.
+# Usage: ntfs3g.sh STATE_DIR PROBE [SUITE]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+state=$1 probe=$2 suite=${3:-}
+
+need_root "mounting a loop device"
+need_tool mkntfs ntfs-3g ntfsinfo losetup setfattr
+[ -c /dev/fuse ] || skip "no /dev/fuse (FUSE) on this machine"
+grep -qw fuseblk /proc/filesystems || modprobe fuse 2>/dev/null || true
+grep -qw fuseblk /proc/filesystems || skip "this kernel has no FUSE block file systems (fuseblk)"
+
+rm -rf "$state"
+mkdir -p "$state/mnt"
+image="$state/ntfs.img"
+mnt="$state/mnt"
+truncate -s 32M "$image"
+device=$(losetup --find --show "$image" 2>"$state/losetup.log") || skip "no free loop device ($(cat "$state/losetup.log"))"
+cleanup() {
+    mountpoint -q "$mnt" && umount "$mnt"
+    [ -n "${device:-}" ] && losetup -d "$device"
+    device=
+}
+trap cleanup EXIT
+mkntfs --quick --force --quiet --label morvane "$device" >"$state/mkntfs.log" 2>&1 || fail "mkntfs failed"
+ntfs-3g "$device" "$mnt" || fail "ntfs-3g could not mount $device"
+echo "mounted $device on $mnt as $(stat -f -c %T "$mnt")"
+
+other_name=ntfs-3g/ntfsinfo
+other_create() { if [ "$1" = dir ]; then mkdir "$mnt/$2"; else echo morvane >"$mnt/$2"; fi; }
+other_set() {
+    local word=$(( $(word_of "$2") ))
+    [ -d "$mnt/$1" ] && word=$((word | 0x10))
+    # system.ntfs_attrib is the word in CPU (little-endian) order.
+    setfattr -n system.ntfs_attrib -v "$(printf '0x%02x%02x%02x%02x' $((word & 255)) $((word >> 8 & 255)) \
+        $((word >> 16 & 255)) $((word >> 24)))" "$mnt/$1"
+}
+# The word ntfsinfo finds in $STANDARD_INFORMATION (its first "File attributes" line).
+other_get() {
+    ntfsinfo -F "/$1" "$device" 2>/dev/null | sed -n 's/^[[:space:]]*File attributes:.*(\(0x[0-9a-fA-F]*\))$/\1/p' | head -1
+}
+
+cross_prepare "$state/plan"
+sh "$here/ours.sh" "$probe" "$mnt" "$state/plan" >"$state/ours.log"
+run_suite "$suite" "$mnt" "$state/suite.log"
+umount "$mnt"
+cross_verify "$state/ours.log"
+finish

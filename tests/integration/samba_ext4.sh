@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# ext4 (or whatever file system the build folder is on) read by Samba: our code
+# writes user.DOSATTRIB, Debian's smbd with its default share settings serves the
+# folder on 127.0.0.1, and smbclient must see what we wrote; smbclient's setmode
+# writes, and our code must read the same. A create time Samba keeps in the blob
+# must survive our change of a bit.
+# Usage: samba_ext4.sh STATE_DIR PROBE [SUITE]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+state=$1 probe=$2 suite=${3:-}
+export TZ=UTC
+
+need_root "smbd with a private user database"
+need_tool smbd smbclient smbpasswd
+rm -rf "$state"
+share="$state/share"
+mkdir -p "$share" "$state/run"
+blank="$state/blank.txt"
+echo "morvane" >"$blank"
+echo "share on $(stat -f -c %T "$share")"
+start_smbd "$share" "$state/run"
+echo "smbd on 127.0.0.1:$smb_port"
+
+other_name=smbclient
+other_create() { smb_create "$@"; }
+other_set() { smb_set "$@"; }
+other_get() { smb_get "$@"; }
+
+cross_prepare "$state/plan"
+smb_flush
+sh "$here/ours.sh" "$probe" "$share" "$state/plan" >"$state/ours.log"
+smb_list
+cross_verify "$state/ours.log"
+
+# The create time lives only in Samba's blob: set one far from today over SMB,
+# change a bit with our code and ask Samba again.
+for kind in file dir; do
+    name=created_$kind
+    smb_create $kind $name
+    smb_batch+="utimes $name 2001:02:03-04:05:06 -1 -1 -1; "
+    smb_flush
+    before=$(smb_create_time $name)
+    [[ $before == *2001* ]] || fail "$name: smbclient did not set the create time ($before)"
+    echo "apply $name 0x06" >"$state/plan-created"
+    sh "$here/ours.sh" "$probe" "$share" "$state/plan-created" | grep -q "ok" ||
+        check_failed "$name: ours could not set the attributes"
+    after=$(smb_create_time $name)
+    [ "$after" = "$before" ] || check_failed "$name: create time was '$before', is '$after' after our change"
+    expect_word smbclient $([ $kind = dir ] && echo D || echo F)$name "$(smb_attributes $name)" \
+        HS
+done
+
+run_suite "$suite" "$share" "$state/suite.log"
+stop_smbd
+finish
