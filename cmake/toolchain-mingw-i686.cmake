@@ -1,0 +1,28 @@
+# Cross-builds the 32-bit Windows program with Debian's mingw-w64 (g++-mingw-w64-i686-posix)
+# and runs what it builds under Wine. The posix variant gives std::thread, which GoogleTest uses.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(MINGW_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# One .exe that needs nothing beside Windows itself: no libgcc/libstdc++/winpthread DLLs.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Tests added as add_test(NAME x COMMAND x) run through this: Wine in a prefix of this
+# build folder's own (made at configure time, see tests/windows), quiet, without the
+# Mono and Gecko installers. A wineserver started by it ends a few seconds after its
+# last program.
+find_program(MORVANE_WINE NAMES wine)
+find_program(MORVANE_ENV NAMES env)
+set(MORVANE_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVANE_ENV} WINEPREFIX=${MORVANE_WINEPREFIX} WINEDEBUG=-all
+    WINEDLLOVERRIDES=mscoree,mshtml= ${MORVANE_WINE})
