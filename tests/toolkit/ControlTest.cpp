@@ -1,0 +1,155 @@
+// Fonts that follow the form or not, the label's width, the form's first showing,
+// and what happens to an exception that escapes a handler.
+
+#include "Forms.h"
+#include "RecordingBackend.h"
+#include "StdCtrls.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace toolkit_test {
+namespace {
+
+const TFont formFont{"Tahoma", -12, RUSSIAN_CHARSET, clWindowText};
+
+TEST(Font, NewControlCopiesTheFormFontAndFollowsIt)
+{
+    TForm form(nullptr);
+    form.SetFont(formFont);
+    auto* edit = new TEdit(&form);
+    EXPECT_TRUE(edit->ParentFont());
+    EXPECT_EQ(edit->Font(), formFont);
+
+    TFont bigger = formFont;
+    bigger.Height = -16;
+    form.SetFont(bigger);
+    EXPECT_EQ(edit->Font(), bigger);
+}
+
+TEST(Font, ColourDetachesFromTheFormFont)
+{
+    TForm form(nullptr);
+    form.SetFont(formFont);
+    auto* edit = new TEdit(&form);
+    edit->SetFontColor(clRed);
+    EXPECT_FALSE(edit->ParentFont());
+    EXPECT_EQ(edit->Font().Color, clRed);
+    EXPECT_EQ(edit->Font().Name, "Tahoma");
+
+    TFont other = formFont;
+    other.Name = "Other";
+    form.SetFont(other);
+    EXPECT_EQ(edit->Font().Name, "Tahoma");
+}
+
+TEST(Font, ParentFontRestoresAFullCopy)
+{
+    RecordingBackend backend;
+    TForm form(nullptr);
+    form.SetFont(formFont);
+    auto* edit = new TEdit(&form);
+    auto* peer = backend.lastPeer;
+    edit->SetFont(TFont{"Courier", -20, DEFAULT_CHARSET, clRed});
+    edit->SetParentFont(true);
+    EXPECT_TRUE(edit->ParentFont());
+    EXPECT_EQ(edit->Font(), formFont);
+    EXPECT_EQ(peer->lastFont, formFont);
+}
+
+TEST(Label, WidthFollowsCaption)
+{
+    RecordingBackend backend;
+    TForm form(nullptr);
+    auto* label = new TLabel(&form);
+    label->SetBounds(46, 30, 233, 14);
+    label->SetCaption("3 файл(ов)"); // 10 characters at 7 pixels
+    EXPECT_EQ(label->Width(), 70);
+    label->SetCaption("Файлы не указаны или указаны не верно");
+    EXPECT_EQ(label->Width(), 7 * 37);
+    EXPECT_EQ(label->Left(), 46);
+    label->SetAutoSize(false);
+    label->SetCaption("x");
+    EXPECT_EQ(label->Width(), 7 * 37);
+}
+
+TEST(Form, FirstShowingCentresAndFocusesFirstEnabledInTabOrder)
+{
+    RecordingBackend backend;
+    TForm form(nullptr);
+    form.SetPosition(TPosition::poScreenCenter);
+    auto* list = new TEdit(&form);
+    auto* listPeer = backend.lastPeer;
+    auto* edit = new TEdit(&form);
+    auto* editPeer = backend.lastPeer;
+    auto* button = new TBitBtn(&form);
+    auto* buttonPeer = backend.lastPeer;
+    auto* label = new TLabel(&form);
+    button->SetTabOrder(2);
+    edit->SetTabOrder(1);
+    list->SetTabOrder(0);
+    list->SetEnabled(false);
+    label->SetTabOrder(3);
+
+    backend.log.clear();
+    form.Show();
+    EXPECT_EQ(form.TabOrderList(), (std::vector<TControl*>{list, edit, button}));
+    EXPECT_EQ(backend.Lines("form: center").size(), 1u);
+    EXPECT_EQ(backend.Lines("edit: focus").size(), 1u);
+    EXPECT_TRUE(backend.Lines("button: focus").empty());
+    (void)listPeer, (void)editPeer, (void)buttonPeer;
+
+    backend.log.clear();
+    form.Show();
+    EXPECT_TRUE(backend.Lines("form: center").empty());
+}
+
+TEST(Events, EscapedExceptionIsShownAndInputGoesOn)
+{
+    RecordingBackend backend;
+    Application->SetTitle("Morvane");
+    TForm form(nullptr);
+    auto* button = new TBitBtn(&form);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) {
+        ++clicks;
+        throw std::runtime_error("Доступ запрещён");
+    };
+    button->Clicked();
+    button->Clicked();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(backend.Lines("app: error"),
+              (std::vector<std::string>{"app: error Morvane: Доступ запрещён", "app: error Morvane: Доступ запрещён"}));
+}
+
+// Only the handler that threw ends; the one that called it carries on.
+TEST(Events, NestedHandlerEndsAlone)
+{
+    RecordingBackend backend;
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    auto* button = new TBitBtn(&form);
+    std::vector<std::string> steps;
+    edit->OnChange = [&](TObject*) { throw std::runtime_error("inner"); };
+    button->OnClick = [&](TObject*) {
+        edit->SetText("x");
+        steps.push_back("after assignment");
+    };
+    button->Clicked();
+    EXPECT_EQ(steps, std::vector<std::string>{"after assignment"});
+    EXPECT_EQ(backend.Lines("app: error").size(), 1u);
+}
+
+TEST(Application, BusyCursorNests)
+{
+    RecordingBackend backend;
+    {
+        TBusyCursor outer;
+        TBusyCursor inner;
+    }
+    EXPECT_EQ(backend.Lines("app: "), (std::vector<std::string>{"app: busy", "app: idle"}));
+}
+
+} // namespace
+} // namespace toolkit_test

@@ -1,0 +1,201 @@
+#include "CheckLst.h"
+
+#include "Text.h"
+
+#include <algorithm>
+
+TCheckListBox::TCheckListBox(TComponent* owner) : TControl(owner)
+{
+    SetTabStop(true);
+    SetColor(clWindow);
+    auto peer = MakePeer([this](Backend& b, FormPeer& p) { return b.CreateCheckList(*this, p); });
+    listPeer_ = peer.get();
+    AttachPeer(std::move(peer));
+}
+
+void TCheckListBox::SetItems(const std::vector<std::string>& captions)
+{
+    captions_ = captions;
+    states_.assign(captions_.size(), TCheckBoxState::cbUnchecked);
+    itemIndex_ = -1;
+    if (peer_)
+        peer_->Invalidate();
+}
+
+void TCheckListBox::SetState(int index, TCheckBoxState state)
+{
+    TCheckBoxState& stored = states_.at(index);
+    if (stored == state)
+        return;
+    stored = state;
+    if (listPeer_)
+        listPeer_->InvalidateItem(index);
+}
+
+void TCheckListBox::SetChecked(int index, bool checked)
+{
+    if (checked)
+        SetState(index, TCheckBoxState::cbChecked);
+    else if (State(index) == TCheckBoxState::cbChecked)
+        SetState(index, TCheckBoxState::cbUnchecked);
+}
+
+void TCheckListBox::SetItemIndex(int index)
+{
+    Select(index < -1 || index >= Count() ? -1 : index);
+}
+
+void TCheckListBox::SetItemHeight(int height)
+{
+    itemHeight_ = height;
+    if (peer_)
+        peer_->Invalidate();
+}
+
+void TCheckListBox::SetBorderStyle(TBorderStyle style)
+{
+    borderStyle_ = style;
+    if (peer_)
+        peer_->Invalidate();
+}
+
+// The system's check glyph plus a 2-pixel margin; without a peer a 13-pixel glyph.
+int TCheckListBox::CheckColumnWidth() const
+{
+    return (listPeer_ ? listPeer_->CheckWidth() : 13) + 2;
+}
+
+int TCheckListBox::ItemAt(int x, int y) const
+{
+    if (x < 0 || x >= Width() || y < 0 || itemHeight_ <= 0)
+        return -1;
+    const int index = y / itemHeight_;
+    return index < Count() ? index : -1;
+}
+
+bool TCheckListBox::Select(int index)
+{
+    if (index == itemIndex_)
+        return false;
+    const int previous = itemIndex_;
+    itemIndex_ = index;
+    if (listPeer_) {
+        if (previous >= 0)
+            listPeer_->InvalidateItem(previous);
+        if (index >= 0)
+            listPeer_->InvalidateItem(index);
+    }
+    return true;
+}
+
+// Unchecked goes to Checked (Grayed while AllowGrayed), Checked to Unchecked and
+// Grayed to Checked. The new state is stored and drawn before the handler runs.
+void TCheckListBox::Toggle(int index)
+{
+    TCheckBoxState next = TCheckBoxState::cbChecked;
+    switch (State(index)) {
+    case TCheckBoxState::cbUnchecked:
+        next = allowGrayed_ ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked;
+        break;
+    case TCheckBoxState::cbChecked:
+        next = TCheckBoxState::cbUnchecked;
+        break;
+    case TCheckBoxState::cbGrayed:
+        next = TCheckBoxState::cbChecked;
+        break;
+    }
+    SetState(index, next);
+    CallEvent(OnClickCheck, this);
+}
+
+// A press makes the pressed item current, then toggles it when it landed in the
+// check box column, and only then reports the new selection. So OnClickCheck sees
+// the pressed row as ItemIndex, and a Grayed row pressed while not current ends
+// Checked: the selection's write follows the toggle's and writes the same state.
+void TCheckListBox::MouseDown(int x, int y)
+{
+    if (!Enabled())
+        return;
+    const int index = ItemAt(x, y);
+    if (index < 0)
+        return;
+    const bool selectionChanged = Select(index);
+    if (x < CheckColumnWidth())
+        Toggle(index);
+    if (selectionChanged)
+        CallEvent(OnClick, this);
+}
+
+void TCheckListBox::KeyDown(ListKey key)
+{
+    if (!Enabled() || Count() == 0)
+        return;
+    const int last = Count() - 1;
+    // A page is one item less than the list shows, and at least one.
+    const int page = std::max(1, Height() / std::max(1, itemHeight_) - 1);
+    int index = itemIndex_;
+    switch (key) {
+    case ListKey::Up:
+        index = index < 0 ? 0 : std::max(0, index - 1);
+        break;
+    case ListKey::Down:
+        index = index < 0 ? 0 : std::min(last, index + 1);
+        break;
+    case ListKey::Home:
+        index = 0;
+        break;
+    case ListKey::End:
+        index = last;
+        break;
+    case ListKey::PageUp:
+        index = std::max(0, index - page);
+        break;
+    case ListKey::PageDown:
+        index = std::min(last, std::max(0, index) + page);
+        break;
+    }
+    if (Select(index))
+        CallEvent(OnClick, this);
+}
+
+void TCheckListBox::KeyPress(char32_t character, std::int64_t msec)
+{
+    if (!Enabled())
+        return;
+    if (character == U' ') {
+        if (itemIndex_ >= 0)
+            Toggle(itemIndex_);
+        return;
+    }
+    TypeAhead(character, msec);
+}
+
+// A character typed within TypeAheadMsec of the previous key extends the prefix,
+// any later one starts a new prefix. The first item whose caption begins with the
+// prefix becomes current and OnClick runs even when it was current already.
+// Backspace takes the last character off; a prefix left empty selects item 0.
+void TCheckListBox::TypeAhead(char32_t character, std::int64_t msec)
+{
+    const bool expired = !lastKeyMsec_ || msec - *lastKeyMsec_ >= TypeAheadMsec || msec < *lastKeyMsec_;
+    lastKeyMsec_ = msec;
+    if (expired)
+        prefix_.clear();
+    if (character == U'\b') {
+        if (!prefix_.empty())
+            prefix_.pop_back();
+    } else if (character >= U' ') {
+        prefix_ += FoldCase(character);
+    } else {
+        return;
+    }
+    if (Count() == 0)
+        return;
+    int found = prefix_.empty() ? 0 : -1;
+    for (int i = 0; found < 0 && i < Count(); ++i)
+        if (StartsWithFolded(captions_[i], prefix_))
+            found = i;
+    if (found < 0)
+        return;
+    Select(found);
+    CallEvent(OnClick, this);
+}

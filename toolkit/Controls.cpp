@@ -1,0 +1,115 @@
+#include "Controls.h"
+
+#include "Forms.h"
+
+TControl::TControl(TComponent* owner) : TComponent(owner), parent_(dynamic_cast<TForm*>(owner))
+{
+    if (parent_) {
+        font_ = parent_->Font();
+        parent_->AddControl(this);
+    }
+}
+
+TControl::~TControl()
+{
+    // Child controls and their peers go before this control's own peer.
+    DestroyComponents();
+    if (parent_)
+        parent_->RemoveControl(this);
+}
+
+void TControl::AttachPeer(std::unique_ptr<ControlPeer> peer)
+{
+    peer_ = std::move(peer);
+    if (!peer_)
+        return;
+    peer_->SetBounds(left_, top_, width_, height_);
+    peer_->SetEnabled(enabled_);
+    peer_->SetFont(font_);
+    peer_->SetColor(color_);
+}
+
+FormPeer* TControl::ParentPeer() const
+{
+    return parent_ ? parent_->FormPeerPtr() : nullptr;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (peer_)
+        peer_->SetBounds(left, top, width, height);
+}
+
+void TControl::SetEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    if (peer_)
+        peer_->SetEnabled(enabled);
+}
+
+void TControl::ApplyFont(const TFont& font)
+{
+    font_ = font;
+    if (peer_)
+        peer_->SetFont(font_);
+    FontChanged();
+}
+
+void TControl::SetFont(const TFont& font)
+{
+    parentFont_ = false;
+    ApplyFont(font);
+}
+
+void TControl::SetFontColor(TColor color)
+{
+    TFont font = font_;
+    font.Color = color;
+    SetFont(font);
+}
+
+void TControl::SetParentFont(bool on)
+{
+    parentFont_ = on;
+    if (on && parent_)
+        ApplyFont(parent_->Font());
+}
+
+void TControl::ParentFontChanged(const TFont& font)
+{
+    if (parentFont_)
+        ApplyFont(font);
+}
+
+void TControl::ApplyColor(TColor color)
+{
+    color_ = color;
+    if (peer_)
+        peer_->SetColor(color_);
+    ColorChanged();
+}
+
+void TControl::SetColor(TColor color)
+{
+    parentColor_ = false;
+    ApplyColor(color);
+}
+
+void TControl::SetParentColor(bool on)
+{
+    parentColor_ = on;
+    if (on && parent_)
+        ApplyColor(parent_->Color());
+}
+
+void TControl::ParentColorChanged(TColor color)
+{
+    if (parentColor_)
+        ApplyColor(color);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// A control: a component with a place on its form, a font that may follow the form's,
+// an enabled state, a colour and a place in the tab order.
+
+#include "Classes.h"
+#include "Graphics.h"
+#include "Peers.h"
+
+#include <memory>
+#include <utility>
+
+class TForm;
+
+class TControl : public TComponent {
+public:
+    ~TControl() override;
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetBounds(int left, int top, int width, int height);
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    const TFont& Font() const { return font_; }
+    // Gives the control a font of its own (ParentFont off).
+    void SetFont(const TFont& font);
+    // Changes only the colour; the control keeps its own font from then on.
+    void SetFontColor(TColor color);
+    bool ParentFont() const { return parentFont_; }
+    // On: the font becomes a full copy of the form's font and follows it.
+    void SetParentFont(bool on);
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool on);
+
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int order) { tabOrder_ = order; }
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool on) { tabStop_ = on; }
+
+    // The form this control sits on; null for a form itself.
+    TForm* ParentForm() const { return parent_; }
+    ControlPeer* Peer() const { return peer_.get(); }
+
+protected:
+    // Controls sit on the form that owns them.
+    explicit TControl(TComponent* owner);
+    // Installs the backend's peer and shows the current state in it.
+    void AttachPeer(std::unique_ptr<ControlPeer> peer);
+    FormPeer* ParentPeer() const;
+    // Asks the backend for a peer on the parent form's peer; null without either.
+    template <class Make>
+    auto MakePeer(Make make) const -> decltype(make(std::declval<Backend&>(), std::declval<FormPeer&>()))
+    {
+        Backend* backend = CurrentBackend();
+        FormPeer* parent = ParentPeer();
+        if (!backend || !parent)
+            return nullptr;
+        return make(*backend, *parent);
+    }
+    // Called after the font or the colour changed.
+    virtual void FontChanged() {}
+    virtual void ColorChanged() {}
+    // The form passes its font and colour on to the controls that follow it.
+    void ParentFontChanged(const TFont& font);
+    void ParentColorChanged(TColor color);
+
+    std::unique_ptr<ControlPeer> peer_;
+
+private:
+    friend class TForm;
+    void ApplyFont(const TFont& font);
+    void ApplyColor(TColor color);
+
+    TForm* parent_ = nullptr;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool enabled_ = true;
+    TFont font_;
+    bool parentFont_ = true;
+    TColor color_ = clWindow;
+    bool parentColor_ = false;
+    int tabOrder_ = -1;
+    bool tabStop_ = false;
+};

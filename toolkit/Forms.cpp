@@ -1,0 +1,161 @@
+#include "Forms.h"
+
+#include <algorithm>
+
+namespace {
+Backend* installedBackend = nullptr;
+TApplication theApplication;
+} // namespace
+
+void SetBackend(Backend* backend)
+{
+    installedBackend = backend;
+}
+
+Backend* CurrentBackend()
+{
+    return installedBackend;
+}
+
+TApplication* Application = &theApplication;
+
+TForm::TForm(TComponent* owner) : TControl(owner)
+{
+    SetColor(clBtnFace);
+    if (Backend* backend = CurrentBackend()) {
+        std::unique_ptr<FormPeer> peer = backend->CreateForm(*this);
+        formPeer_ = peer.get();
+        AttachPeer(std::move(peer));
+    }
+}
+
+TForm::~TForm()
+{
+    DestroyComponents();
+}
+
+void TForm::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    if (peer_)
+        peer_->SetText(caption_);
+}
+
+void TForm::SetClientSize(int width, int height)
+{
+    clientWidth_ = width;
+    clientHeight_ = height;
+    if (formPeer_)
+        formPeer_->SetClientSize(width, height);
+}
+
+void TForm::FontChanged()
+{
+    for (TControl* control : controls_)
+        control->ParentFontChanged(Font());
+}
+
+void TForm::ColorChanged()
+{
+    for (TControl* control : controls_)
+        control->ParentColorChanged(Color());
+}
+
+void TForm::RemoveControl(TControl* control)
+{
+    std::erase(controls_, control);
+}
+
+std::vector<TControl*> TForm::TabOrderList() const
+{
+    std::vector<TControl*> order;
+    for (TControl* control : controls_)
+        if (control->TabStop())
+            order.push_back(control);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+    return order;
+}
+
+void TForm::Show()
+{
+    const std::vector<TControl*> order = TabOrderList();
+    if (formPeer_) {
+        std::vector<ControlPeer*> peers;
+        for (TControl* control : order)
+            if (control->Peer())
+                peers.push_back(control->Peer());
+        formPeer_->SetTabOrder(peers);
+        if (!shown_ && position_ == TPosition::poScreenCenter)
+            formPeer_->CenterOnScreen();
+        formPeer_->Show();
+    }
+    shown_ = true;
+    // The focus starts in the first control in tab order that can take it.
+    auto first = std::find_if(order.begin(), order.end(), [](const TControl* c) { return c->Enabled(); });
+    if (first != order.end() && (*first)->Peer())
+        (*first)->Peer()->SetFocus();
+}
+
+void TForm::FilesDropped(const std::vector<std::string>& paths)
+{
+    if (!OnDropFiles || paths.empty())
+        return;
+    CallEvent([&](TObject* sender) { OnDropFiles(sender, paths); }, this);
+}
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() = default;
+
+ApplicationPeer* TApplication::Peer() const
+{
+    Backend* backend = CurrentBackend();
+    return backend ? &backend->Application() : nullptr;
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::SetTitle(const std::string& title)
+{
+    title_ = title;
+    if (ApplicationPeer* peer = Peer())
+        peer->SetTitle(title_);
+}
+
+void TApplication::Run()
+{
+    if (!mainForm_)
+        return;
+    mainForm_->Show();
+    if (ApplicationPeer* peer = Peer())
+        peer->Run();
+    // The forms and their peers go while the backend still stands.
+    mainForm_ = nullptr;
+    DestroyComponents();
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    ShowException(std::string(error.what()));
+}
+
+void TApplication::ShowException(const std::string& message)
+{
+    if (ApplicationPeer* peer = Peer())
+        peer->ShowError(title_, message);
+}
+
+void TApplication::BeginBusy()
+{
+    if (busy_++ == 0)
+        if (ApplicationPeer* peer = Peer())
+            peer->SetBusy(true);
+}
+
+void TApplication::EndBusy()
+{
+    if (busy_ > 0 && --busy_ == 0)
+        if (ApplicationPeer* peer = Peer())
+            peer->SetBusy(false);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The window and the application object that runs it.
+
+#include "Controls.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class TPosition : std::uint8_t { poDesigned, poScreenCenter };
+enum class TFormBorderStyle : std::uint8_t { bsSizeable, bsSingle };
+enum class TBorderIcon : std::uint8_t { biSystemMenu, biMinimize, biMaximize };
+
+class TForm : public TControl {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    int ClientWidth() const { return clientWidth_; }
+    int ClientHeight() const { return clientHeight_; }
+    void SetClientSize(int width, int height);
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition position) { position_ = position; }
+    // Only fixed-size windows with a system menu and a minimize button are made.
+    TFormBorderStyle BorderStyle() const { return TFormBorderStyle::bsSingle; }
+
+    // The controls on this form, in the order they were made.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    // The focusable controls sorted by TabOrder.
+    std::vector<TControl*> TabOrderList() const;
+
+    // Places (centred on first showing when asked), shows, and focuses the first
+    // enabled control in tab order.
+    void Show();
+    // The form's peer, for the controls it makes.
+    FormPeer* FormPeerPtr() const { return formPeer_; }
+
+    // Files or folders dropped on the window, full paths in the order given.
+    std::function<void(TObject* Sender, const std::vector<std::string>& paths)> OnDropFiles;
+    // Input from the peer.
+    void FilesDropped(const std::vector<std::string>& paths);
+
+private:
+    friend class TControl;
+    // The form's font and colour pass on to the controls that follow them.
+    void FontChanged() override;
+    void ColorChanged() override;
+    void AddControl(TControl* control) { controls_.push_back(control); }
+    void RemoveControl(TControl* control);
+
+    FormPeer* formPeer_ = nullptr;
+    std::string caption_;
+    int clientWidth_ = 0, clientHeight_ = 0;
+    TPosition position_ = TPosition::poDesigned;
+    bool shown_ = false;
+    std::vector<TControl*> controls_;
+};
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize();
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title);
+
+    // Makes the form; the first one made becomes the main form.
+    template <class Form>
+    void CreateForm(Form*& reference)
+    {
+        reference = new Form(this);
+        if (!mainForm_)
+            mainForm_ = reference;
+    }
+    TForm* MainForm() const { return mainForm_; }
+    // Shows the main form and processes input until it is closed; then frees the forms.
+    void Run();
+
+    // A message box titled with the application's title, with a stop icon and OK.
+    void ShowException(const std::exception& error);
+    void ShowException(const std::string& message);
+
+    // The busy cursor while any BeginBusy has no matching EndBusy.
+    void BeginBusy();
+    void EndBusy();
+
+private:
+    ApplicationPeer* Peer() const;
+    std::string title_;
+    TForm* mainForm_ = nullptr;
+    int busy_ = 0;
+};
+
+extern TApplication* Application;
+
+// Shows the busy cursor for its lifetime.
+class TBusyCursor {
+public:
+    TBusyCursor() { Application->BeginBusy(); }
+    ~TBusyCursor() { Application->EndBusy(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+// The program's main block. The program defines it; each backend's entry point
+// installs the backend and calls it.
+int ProgramMain();

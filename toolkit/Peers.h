@@ -1,0 +1,118 @@
+#pragma once
+// What a backend supplies. Each control owns one small peer that draws it and feeds it
+// input: the peer's widget events call the control's input methods, and the control
+// tells its peer what to show. Every rule of behaviour lives in the controls; a peer
+// only draws and reports. Without a backend the controls have no peers and work alone.
+// The kinds derive virtually from ControlPeer so a backend can share one
+// implementation of the common part among them.
+
+#include "Graphics.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TForm;
+class TEdit;
+class TLabel;
+class TBitBtn;
+class TCheckListBox;
+class TOpenDialog;
+
+class ControlPeer {
+public:
+    virtual ~ControlPeer() = default;
+    // Client coordinates of the parent form, in pixels.
+    virtual void SetBounds(int left, int top, int width, int height) = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual void SetFont(const TFont& font) = 0;
+    virtual void SetColor(TColor color) = 0;
+    // A caption, or the text of an edit box. Never reported back as input.
+    virtual void SetText(const std::string& text) = 0;
+    virtual void SetFocus() = 0;
+    // Draws the whole control again from its control's state.
+    virtual void Invalidate() = 0;
+};
+
+class LabelPeer : public virtual ControlPeer {
+public:
+    // Width in pixels of `text` drawn in `font`.
+    virtual int TextWidth(const std::string& text, const TFont& font) = 0;
+};
+
+class CheckListPeer : public virtual ControlPeer {
+public:
+    // Width in pixels of the system's check box glyph.
+    virtual int CheckWidth() = 0;
+    // Draws one item again (its state, or whether it is the current item).
+    virtual void InvalidateItem(int index) = 0;
+};
+
+class FormPeer : public virtual ControlPeer {
+public:
+    virtual void SetClientSize(int width, int height) = 0;
+    // The focusable controls in the order Tab visits them.
+    virtual void SetTabOrder(const std::vector<ControlPeer*>& order) = 0;
+    // Places the window centred on the primary screen.
+    virtual void CenterOnScreen() = 0;
+    virtual void Show() = 0;
+};
+
+struct FileFilter {
+    std::string name;
+    std::string pattern; // as written in the filter text, e.g. "*.*" or "*.ico"
+};
+
+struct OpenRequest {
+    std::string title;      // empty: the system's own title
+    std::string initialDir; // empty: the system's choice
+    std::string fileName;   // put into the file name box
+    std::vector<FileFilter> filters;
+    int filterIndex = 1; // 1-based
+    bool allowMultiSelect = false;
+    bool fileMustExist = false;
+    bool enableSizing = false;
+    bool hideReadOnly = false;
+};
+
+struct OpenResult {
+    bool confirmed = false;
+    std::vector<std::string> files; // full paths, in the dialog's order
+    int filterIndex = 1;            // the filter chosen last, 1-based
+};
+
+class OpenDialogPeer {
+public:
+    virtual ~OpenDialogPeer() = default;
+    // Shows the dialog and waits for the user.
+    virtual OpenResult Run(const OpenRequest& request) = 0;
+};
+
+class ApplicationPeer {
+public:
+    virtual ~ApplicationPeer() = default;
+    // The program's name as desktops show it. Set before the first window is made.
+    virtual void SetTitle(const std::string& title) = 0;
+    // Processes input until the main window is closed.
+    virtual void Run() = 0;
+    // A modal message box with a stop icon and an OK button.
+    virtual void ShowError(const std::string& title, const std::string& message) = 0;
+    // Shows or takes away the busy cursor.
+    virtual void SetBusy(bool busy) = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual ApplicationPeer& Application() = 0;
+    virtual std::unique_ptr<FormPeer> CreateForm(TForm& form) = 0;
+    virtual std::unique_ptr<ControlPeer> CreateEdit(TEdit& edit, FormPeer& parent) = 0;
+    virtual std::unique_ptr<ControlPeer> CreateButton(TBitBtn& button, FormPeer& parent) = 0;
+    virtual std::unique_ptr<LabelPeer> CreateLabel(TLabel& label, FormPeer& parent) = 0;
+    virtual std::unique_ptr<CheckListPeer> CreateCheckList(TCheckListBox& list, FormPeer& parent) = 0;
+    virtual std::unique_ptr<OpenDialogPeer> CreateOpenDialog(TOpenDialog& dialog, FormPeer* parent) = 0;
+};
+
+// The backend new controls get their peers from; null makes peerless controls.
+void SetBackend(Backend* backend);
+Backend* CurrentBackend();

@@ -1,0 +1,90 @@
+#include "StdCtrls.h"
+
+#include "Forms.h"
+
+TEdit::TEdit(TComponent* owner) : TControl(owner)
+{
+    SetTabStop(true);
+    SetColor(clWindow);
+    AttachPeer(MakePeer([this](Backend& b, FormPeer& p) { return b.CreateEdit(*this, p); }));
+}
+
+void TEdit::SetText(const std::string& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    if (peer_)
+        peer_->SetText(text_);
+    CallEvent(OnChange, this);
+}
+
+void TEdit::TextEdited(const std::string& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    CallEvent(OnChange, this);
+}
+
+void TEdit::DoubleClicked()
+{
+    CallEvent(OnDblClick, this);
+}
+
+TLabel::TLabel(TComponent* owner) : TControl(owner)
+{
+    SetParentColor(true);
+    auto peer = MakePeer([this](Backend& b, FormPeer& p) { return b.CreateLabel(*this, p); });
+    labelPeer_ = peer.get();
+    AttachPeer(std::move(peer));
+}
+
+void TLabel::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    if (peer_)
+        peer_->SetText(caption_);
+    AdjustWidth();
+}
+
+void TLabel::SetAutoSize(bool on)
+{
+    autoSize_ = on;
+    AdjustWidth();
+}
+
+void TLabel::FontChanged()
+{
+    AdjustWidth();
+}
+
+// Without a peer there is nothing to measure with, and the width stays as set.
+void TLabel::AdjustWidth()
+{
+    if (!autoSize_ || !labelPeer_)
+        return;
+    const int width = labelPeer_->TextWidth(caption_, Font());
+    if (width != Width())
+        SetBounds(Left(), Top(), width, Height());
+}
+
+TBitBtn::TBitBtn(TComponent* owner) : TControl(owner)
+{
+    SetTabStop(true);
+    SetColor(clBtnFace);
+    AttachPeer(MakePeer([this](Backend& b, FormPeer& p) { return b.CreateButton(*this, p); }));
+}
+
+void TBitBtn::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    if (peer_)
+        peer_->SetText(caption_);
+}
+
+void TBitBtn::Clicked()
+{
+    if (Enabled())
+        CallEvent(OnClick, this);
+}

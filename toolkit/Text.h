@@ -1,0 +1,12 @@
+#pragma once
+// The little text handling the controls need on UTF-8 strings.
+
+#include <string>
+#include <string_view>
+
+// The code points of a UTF-8 text; a malformed byte stands for itself.
+std::u32string DecodeUtf8(std::string_view text);
+// Lower case for the Latin and Cyrillic letters, which is what item captions use.
+char32_t FoldCase(char32_t character);
+// Whether `text` begins with `prefix`, ignoring case; `prefix` is already folded.
+bool StartsWithFolded(std::string_view text, std::u32string_view prefix);
