@@ -42,8 +42,8 @@ release=$(basename "$(ls -d "$unpacked"/lib/modules/*/)")
 vmlinuz="$unpacked/boot/vmlinuz-$release"
 [ -f "$vmlinuz" ] || fail "no kernel image in $package"
 
-# The initramfs is rebuilt whenever a test program or the init script changed.
-stamp=$( (cat "$here/guest_init.sh"; for p in "$@"; do sha256sum <"$p"; done) | sha256sum | cut -c1-16)
+# The initramfs is rebuilt whenever a test program, the init script or this script changed.
+stamp=$( (cat "$0" "$here/guest_init.sh"; for p in "$@"; do sha256sum <"$p"; done) | sha256sum | cut -c1-16)
 if [ -f "$cache/initramfs-$stamp.gz" ]; then
     ln -sf "$vmlinuz" "$cache/vmlinuz"
     ln -sf "initramfs-$stamp.gz" "$cache/initramfs.gz"
@@ -59,7 +59,7 @@ rm -rf "$root"
 mkdir -p "$root"/{bin,sbin,dev,proc,sys,tmp,mnt,run,lib/modules/"$release"}
 cp /bin/busybox "$root/bin/busybox"
 for applet in $(/bin/busybox --list); do
-    ln -sf busybox "$root/bin/$applet"
+    [ "$applet" = busybox ] || ln -sf busybox "$root/bin/$applet"
 done
 ln -sf ../bin/busybox "$root/sbin/modprobe"
 

@@ -40,8 +40,9 @@ file_is_static() {
 }
 
 # Our file calls, through the probe program ($probe must be set).
-probe_get() { "$probe" get "$1"; }
-probe_set() { "$probe" set "$1" "$2"; }
+need_probe() {
+    [ -x "$1" ] || fail "the probe $1 is not built"
+}
 
 # The DOS bits the tool changes, by the letter SMB clients show them with.
 declare -A bit_of_letter=([R]=0x01 [H]=0x02 [S]=0x04 [A]=0x20)
@@ -156,17 +157,10 @@ all_but() { local all=RHSA; echo "${all/$1/}"; }
 #   <K>C<L>  the other program sets all four, then clears L; ours must read the other three
 #   <K>W<L>  ours sets exactly L;                            the other program must read L
 #   <K>X<L>  the other program sets all four, ours clears L; the other program must read the rest
+#   <K>Z     the other program sets all four, ours clears them all; the other program must read none
 # The script defines other_create KIND NAME (KIND file|dir), other_set NAME LETTERS and
 # other_get NAME (prints the word the other program sees). cross_prepare writes the plan
 # for ours.sh; cross_verify compares its output and what the other program sees now.
-cross_names() {
-    local kind letter
-    for kind in F D; do
-        for letter in "${attribute_letters[@]}"; do
-            echo "${kind}S$letter ${kind}C$letter ${kind}W$letter ${kind}X$letter"
-        done
-    done
-}
 cross_prepare() {
     local plan=$1 kind letter name type
     : >"$plan"
@@ -186,6 +180,9 @@ cross_prepare() {
             echo "apply ${kind}W$letter $(word_of "$letter")" >>"$plan"
             echo "apply ${kind}X$letter $(word_of "$(all_but "$letter")")" >>"$plan"
         done
+        other_create $type "${kind}Z"
+        other_set "${kind}Z" RHSA
+        echo "apply ${kind}Z 0" >>"$plan"
     done
 }
 # Compares one word with the letters expected and, for ours, the directory bit.
@@ -221,6 +218,8 @@ cross_verify() {
             expect_word "$other_name" "${kind}W$letter" "$(other_get "${kind}W$letter")" "$letter"
             expect_word "$other_name" "${kind}X$letter" "$(other_get "${kind}X$letter")" "$(all_but "$letter")"
         done
+        grep -aq "^APPLY ${kind}Z ok" "$results" || check_failed "${kind}Z: ours could not clear the attributes"
+        expect_word "$other_name" "${kind}Z" "$(other_get "${kind}Z")" ""
     done
 }
 
@@ -270,4 +269,50 @@ smb_get() {
     [ -n "$letters" ] || { echo "missing"; return; }
     letters=${letters//[DN]/}
     word_of "$letters"
+}
+
+# Boots the test guest: Debian's kernel and the initramfs from guest_prepare.sh in
+# CACHE, plus a second archive holding JOB_DIR's files (job.sh runs them), under
+# TCG. The guest's serial console goes to STATE/console.log; sets guest_status to
+# the job's exit status (empty when the guest never reported one). Further
+# arguments go to QEMU (drives, network).
+guest_boot() {
+    local cache=$1 state=$2 job_dir=$3
+    shift 3
+    (cd "$job_dir" && find . -print0 | cpio --null -o -H newc --quiet) | gzip -1 >"$state/job.gz"
+    cat "$cache/initramfs.gz" "$state/job.gz" >"$state/initrd.gz"
+    # The bound only stops a guest that hangs; a boot takes seconds.
+    timeout 600 qemu-system-x86_64 -accel tcg -cpu max -smp 1 -m 512 -nodefaults -no-user-config \
+        -display none -no-reboot -serial "file:$state/console.log" \
+        -kernel "$cache/vmlinuz" -initrd "$state/initrd.gz" \
+        -append "console=ttyS0 quiet loglevel=3 panic=-1" "$@" >"$state/qemu.log" 2>&1 ||
+        { cat "$state/qemu.log"; check_failed "qemu-system-x86_64 failed"; }
+    tr -d '\r' <"$state/console.log" >"$state/console.txt"
+    guest_status=$(sed -n 's/^MORVANE-JOB-EXIT \([0-9]*\)$/\1/p' "$state/console.txt" | tail -1)
+}
+need_guest_tools() {
+    need_tool qemu-system-x86_64 cpio gzip timeout
+}
+# The verdict of the file-call tests the guest ran (its console holds their output).
+check_guest_suite() {
+    local suite=$1 console=$2 status
+    if [ -z "$suite" ]; then
+        check_failed "the file-call tests (platform_tests_static) are not built"
+        return
+    fi
+    status=$(sed -n 's/^SUITE-EXIT \([0-9]*\)$/\1/p' "$console" | tail -1)
+    if [ "$status" = 0 ]; then
+        echo "file-call tests in the guest: $(grep -a 'PASSED' "$console" | tail -1)"
+    else
+        grep -a -E '^\[ +(FAILED|SKIPPED) +\]|Failure|error:' "$console" | head -40
+        check_failed "the file-call tests failed in the guest (exit ${status:-none})"
+    fi
+}
+# The guest's step that runs the file-call tests in DIR and reports their status.
+write_suite_step() {
+    local suite=$1 dir=$2
+    [ -n "$suite" ] || return 0
+    echo "mkdir -p $dir"
+    echo "MORVANE_STORE_DIR=$dir /bin/$(basename "$suite")"
+    echo 'echo "SUITE-EXIT $?"'
 }

@@ -9,6 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 state=$1 probe=$2 suite=${3:-}
 
+need_probe "$probe"
 need_root "mounting a loop device"
 need_tool mkntfs ntfs-3g ntfsinfo losetup setfattr
 [ -c /dev/fuse ] || skip "no /dev/fuse (FUSE) on this machine"

@@ -11,6 +11,7 @@ source "$here/lib.sh"
 state=$1 probe=$2 suite=${3:-}
 export TZ=UTC
 
+need_probe "$probe"
 need_root "smbd with a private user database"
 need_tool smbd smbclient smbpasswd
 rm -rf "$state"

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# vfat, on a raw image from mkfs.vfat attached to the test guest as a virtio disk.
+# Before the boot mtools writes the cross-check's files and their attributes into
+# the image; the guest's kernel mounts it and our code reads and writes there
+# (the FAT ioctls) and runs the file-call tests; after the guest powers off,
+# mattrib reads the directory entries our code wrote.
+# Usage: guest_vfat.sh STATE_DIR CACHE_DIR PROBE_STATIC [SUITE_STATIC]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+state=$1 cache=$2 probe=$3 suite=${4:-}
+
+need_probe "$probe"
+need_guest_tools
+need_tool mkfs.vfat mcopy mmd mattrib
+programs=("$probe")
+[ -n "$suite" ] && programs+=("$suite")
+bash "$here/guest_prepare.sh" "$cache" "${programs[@]}"
+
+rm -rf "$state"
+mkdir -p "$state/job"
+image="$state/vfat.img"
+mkfs.vfat -C -n MORVANE "$image" 32768 >/dev/null
+export MTOOLS_SKIP_CHECK=1
+blank="$state/blank.txt"
+echo morvane >"$blank"
+
+other_name=mtools
+other_create() {
+    if [ "$1" = dir ]; then mmd -i "$image" "::/$2"; else mcopy -i "$image" "$blank" "::/$2"; fi
+}
+other_set() {
+    local flags=() letter
+    for letter in R H S A; do
+        [[ $2 == *$letter* ]] && flags+=("+${letter,,}") || flags+=("-${letter,,}")
+    done
+    mattrib -i "$image" "${flags[@]}" "::/$1"
+}
+# mattrib prints the letters it finds set, then the name.
+other_get() {
+    local line
+    line=$(mattrib -i "$image" "::/$1" 2>&1) || { echo "missing"; return; }
+    word_of "$(tr -cd 'RHSA' <<<"${line%%::/*}")"
+}
+
+cross_prepare "$state/job/plan"
+cp "$here/ours.sh" "$state/job/ours.sh"
+write_suite_step "$suite" /mnt/store/suite >"$state/job/suite.sh"
+cat >"$state/job/job.sh" <<EOF
+mkdir -p /mnt/store
+mount -t vfat /dev/vda /mnt/store || exit 90
+echo "guest: vfat mounted"
+sh /ours.sh /bin/$(basename "$probe") /mnt/store /plan
+sh /suite.sh
+umount /mnt/store || exit 91
+EOF
+guest_boot "$cache" "$state" "$state/job" \
+    -drive "file=$image,format=raw,if=virtio,cache=unsafe"
+[ "$guest_status" = 0 ] || { tail -40 "$state/console.txt"; fail "the guest job ended with '${guest_status:-no report}'"; }
+grep -a '^guest: kernel' "$state/console.txt"
+check_guest_suite "$suite" "$state/console.txt"
+cross_verify "$state/console.txt"
+finish
