@@ -137,11 +137,14 @@ bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word)
     const bool blobChanges = stored ? *stored != next : (hadBlob || next.attrib != bare || next.createTime);
     const Bytes blob = dosattrib::Encode(next);
 
+    // The mode changes only when Read-only does: a file that is read-only by its blob alone
+    // (as Samba leaves it) keeps its write bits while other bits change.
     const mode_t mode = st.st_mode & 07777;
     mode_t newMode = mode;
     if (isFile) {
         const bool readOnly = word & FILE_ATTRIBUTE_READONLY;
-        if (readOnly && (mode & WRITE_BITS))
+        const bool wasReadOnly = WordFromBlobAndMode(stored, st.st_mode) & FILE_ATTRIBUTE_READONLY;
+        if (readOnly && !wasReadOnly)
             newMode = ReadOnlyMode(mode);
         else if (!readOnly && !(mode & WRITE_BITS))
             newMode = WritableMode(mode, ProcessUmask());

@@ -1,0 +1,424 @@
+// The file calls on real files, in a fresh folder on whatever file system
+// $MORVANE_STORE_DIR (default /tmp) is on. Cases that depend on what a store can hold
+// (mode bits, bits beyond the low byte, symbolic links) look at the folder's store first.
+#include "DosAttribBlob.h"
+#include "FileCalls.h"
+#include "StoreDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+namespace morvane::test {
+namespace {
+
+constexpr AttributeWord R = FILE_ATTRIBUTE_READONLY, H = FILE_ATTRIBUTE_HIDDEN, S = FILE_ATTRIBUTE_SYSTEM,
+                        D = FILE_ATTRIBUTE_DIRECTORY, A = FILE_ATTRIBUTE_ARCHIVE;
+constexpr AttributeWord SPARSE = 0x200, TEMPORARY = 0x100;
+
+// NORMAL only means "no other bit"; a store may or may not report it.
+AttributeWord Visible(AttributeWord word) { return word & ~FILE_ATTRIBUTE_NORMAL; }
+
+using Bytes = std::vector<unsigned char>;
+
+bool PutRawBlob(const std::string& path, const Bytes& blob)
+{
+    return setxattr(path.c_str(), "user.DOSATTRIB", blob.data(), blob.size(), 0) == 0;
+}
+
+class RealFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* base = std::getenv("MORVANE_STORE_DIR");
+        ASSERT_TRUE(dir.Ok()) << "cannot make a folder in " << (base ? base : "/tmp");
+        auto found = StoreOfDirectory(dir.Path());
+        ASSERT_TRUE(found.has_value());
+        store = *found;
+        savedUmask = umask(022);
+        if (store == Store::Blob) {
+            std::string probe = dir.File("xattr-probe");
+            if (setxattr(probe.c_str(), "user.morvane-probe", "1", 1, 0) != 0 && (errno == ENOTSUP || errno == EOPNOTSUPP))
+                GTEST_SKIP() << "the file system of " << dir.Path() << " keeps no user xattrs";
+            unlink(probe.c_str());
+        }
+    }
+    void TearDown() override { umask(savedUmask); }
+
+    // Prints why a row of a table does not run here, so nothing is left out silently.
+    void Note(const std::string& row, const std::string& why)
+    {
+        std::printf("[   NOTE   ] %s: not run on the %s store: %s\n", row.c_str(), StoreName(store), why.c_str());
+    }
+
+    StoreDir dir;
+    Store store = Store::Blob;
+    mode_t savedUmask = 022;
+    FileCalls& calls = SystemFileCalls();
+};
+
+struct ExistenceCase {
+    const char* name;
+    // Makes the entry and returns the path to test, or "" where this file system cannot hold it.
+    std::function<std::string(const StoreDir&)> make;
+    bool isFile, isDirectory;
+};
+
+TEST_F(RealFiles, ExistenceTestsTakeNamesLiterallyAndFollowLinks)
+{
+    const std::vector<ExistenceCase> cases = {
+        {"file", [](const StoreDir& d) { return d.File("plain"); }, true, false},
+        {"directory", [](const StoreDir& d) { return d.Folder("folder"); }, false, true},
+        {"name with spaces", [](const StoreDir& d) { return d.File("  two  words "); }, true, false},
+        {"missing", [](const StoreDir& d) { return d / "nothing-here"; }, false, false},
+        {"empty path", [](const StoreDir&) { return std::string(); }, false, false},
+        {"file used as a folder", [](const StoreDir& d) { return d.File("leaf") + "/"; }, false, false},
+        {"star matches nothing",
+         [](const StoreDir& d) { return d.File("ab").empty() ? "" : d / "a*"; }, false, false},
+        {"question mark matches nothing",
+         [](const StoreDir& d) { return d.File("ac").empty() ? "" : d / "a?"; }, false, false},
+        {"star is an ordinary character", [](const StoreDir& d) { return d.File("x*y"); }, true, false},
+        {"timestamp of 1970",
+         [](const StoreDir& d) {
+             std::string path = d.File("old");
+             const struct timespec epoch[2] = {{0, 0}, {0, 0}};
+             return utimensat(AT_FDCWD, path.c_str(), epoch, 0) == 0 ? path : "";
+         },
+         true, false},
+        {"link to a file",
+         [](const StoreDir& d) {
+             d.File("target");
+             return symlink("target", (d / "to-file").c_str()) == 0 ? d / "to-file" : "";
+         },
+         true, false},
+        {"link to a folder",
+         [](const StoreDir& d) {
+             d.Folder("target-dir");
+             return symlink("target-dir", (d / "to-dir").c_str()) == 0 ? d / "to-dir" : "";
+         },
+         false, true},
+        {"dangling link",
+         [](const StoreDir& d) { return symlink("gone", (d / "dangling").c_str()) == 0 ? d / "dangling" : ""; },
+         false, false},
+        {"fifo", [](const StoreDir& d) { return mkfifo((d / "pipe").c_str(), 0644) == 0 ? d / "pipe" : ""; }, true, false},
+    };
+    for (const ExistenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.make(dir);
+        if (path.empty() && std::strcmp(c.name, "empty path") != 0) {
+            Note(c.name, "the file system refused to make it");
+            continue;
+        }
+        EXPECT_EQ(calls.IsFile(path), c.isFile);
+        EXPECT_EQ(calls.IsDirectory(path), c.isDirectory);
+    }
+}
+
+TEST_F(RealFiles, EachBitSetsAndClearsAloneOnFilesAndFolders)
+{
+    for (bool folder : {false, true}) {
+        for (const Bit& b : EditableBits) {
+            std::string name = std::string(folder ? "folder-" : "file-") + b.name;
+            SCOPED_TRACE(name);
+            std::string path = folder ? dir.Folder(name) : dir.File(name);
+            ASSERT_FALSE(path.empty());
+            AttributeWord start = Visible(calls.GetAttributes(path));
+            ASSERT_NE(start, INVALID_FILE_ATTRIBUTES);
+            EXPECT_EQ(start & D, folder ? D : 0);
+
+            ASSERT_TRUE(calls.SetAttributes(path, start | b.bit));
+            EXPECT_EQ(Visible(calls.GetAttributes(path)), start | b.bit);
+            ASSERT_TRUE(calls.SetAttributes(path, start & ~b.bit));
+            EXPECT_EQ(Visible(calls.GetAttributes(path)), start & ~b.bit);
+        }
+    }
+}
+
+TEST_F(RealFiles, AllFourBitsTogetherAndNone)
+{
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folder" : "file");
+        std::string path = folder ? dir.Folder("all-folder") : dir.File("all-file");
+        ASSERT_FALSE(path.empty());
+        AttributeWord kind = folder ? D : 0;
+        ASSERT_TRUE(calls.SetAttributes(path, R | H | S | A | kind));
+        EXPECT_EQ(Visible(calls.GetAttributes(path)), R | H | S | A | kind);
+        ASSERT_TRUE(calls.SetAttributes(path, kind));
+        EXPECT_EQ(Visible(calls.GetAttributes(path)), kind);
+        ASSERT_TRUE(calls.SetAttributes(path, H | A | kind));
+        EXPECT_EQ(Visible(calls.GetAttributes(path)), H | A | kind);
+    }
+}
+
+TEST_F(RealFiles, DirectoryBitFollowsWhatThePathIs)
+{
+    std::string file = dir.File("file");
+    std::string folder = dir.Folder("folder");
+    ASSERT_TRUE(calls.SetAttributes(file, D | H));
+    EXPECT_EQ(Visible(calls.GetAttributes(file)), H);
+    ASSERT_TRUE(calls.SetAttributes(folder, H));
+    EXPECT_EQ(Visible(calls.GetAttributes(folder)), D | H);
+    if (store == Store::Blob) {
+        auto fileBlob = RawDosAttrib(file), folderBlob = RawDosAttrib(folder);
+        ASSERT_TRUE(fileBlob && fileBlob->size() > 16 && folderBlob && folderBlob->size() > 16);
+        EXPECT_EQ((*fileBlob)[16], H) << "a file's blob never carries the directory bit";
+        EXPECT_EQ((*folderBlob)[16], D | H) << "a folder's blob always does";
+    }
+}
+
+TEST_F(RealFiles, NewEntriesReadAsWindowsShowsThem)
+{
+    std::string file = dir.File("new-file");
+    std::string folder = dir.Folder("new-folder");
+    AttributeWord fileWord = calls.GetAttributes(file), folderWord = calls.GetAttributes(folder);
+    EXPECT_EQ(fileWord & D, 0u);
+    EXPECT_EQ(folderWord & D, D);
+    if (store == Store::Blob) {
+        EXPECT_EQ(fileWord, A) << "a file without a blob reads as Archive";
+        EXPECT_EQ(folderWord, D) << "a folder without a blob reads as Directory alone";
+        EXPECT_FALSE(RawDosAttrib(file)) << "reading stores nothing";
+        EXPECT_FALSE(RawDosAttrib(folder)) << "reading stores nothing";
+    } else {
+        Note("new entries' exact words", "the file system decides them");
+    }
+}
+
+TEST_F(RealFiles, ClearedArchiveStaysCleared)
+{
+    std::string file = dir.File("file");
+    ASSERT_TRUE(calls.SetAttributes(file, A | H));
+    ASSERT_TRUE(calls.SetAttributes(file, H));
+    EXPECT_EQ(Visible(calls.GetAttributes(file)), H);
+    ASSERT_TRUE(calls.SetAttributes(file, 0));
+    EXPECT_EQ(Visible(calls.GetAttributes(file)), 0u);
+    if (store == Store::Blob) {
+        EXPECT_TRUE(RawDosAttrib(file)) << "a cleared Archive is remembered in a blob";
+    }
+}
+
+TEST_F(RealFiles, WritingKeepsTheBitsTheToolDoesNotEdit)
+{
+    std::string file = dir.File("sparse");
+    if (store == Store::Blob) {
+        // Samba 4.17's form: Sparse, Archive and Hidden, with a creation time.
+        const Bytes v5 = {0, 0, 5, 0, 5, 0, 0, 0, 0x11, 0, 0, 0, 0x22, 0x02, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+        ASSERT_TRUE(PutRawBlob(file, v5));
+        EXPECT_EQ(calls.GetAttributes(file), SPARSE | A | H);
+        ASSERT_TRUE(calls.SetAttributes(file, SPARSE | A | H | S));
+        EXPECT_EQ(calls.GetAttributes(file), SPARSE | A | H | S);
+        ASSERT_TRUE(calls.SetAttributes(file, A)); // a word without Sparse cannot take it away
+        EXPECT_EQ(calls.GetAttributes(file), SPARSE | A);
+        auto blob = RawDosAttrib(file);
+        ASSERT_TRUE(blob && blob->size() == 56);
+        EXPECT_EQ(Bytes(blob->begin(), blob->begin() + 6), (Bytes{'0', 'x', '2', '2', '0', 0}));
+        EXPECT_EQ(Bytes(blob->begin() + 12, blob->begin() + 20), (Bytes{0x11, 0, 0, 0, 0x20, 0x02, 0, 0}));
+        EXPECT_EQ(Bytes(blob->begin() + 40, blob->begin() + 48), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}))
+            << "the creation time survives";
+    } else if (store == Store::Ntfs) {
+        AttributeWord start = Visible(calls.GetAttributes(file));
+        ASSERT_TRUE(calls.SetAttributes(file, start | TEMPORARY));
+        ASSERT_EQ(Visible(calls.GetAttributes(file)), start | TEMPORARY);
+        ASSERT_TRUE(calls.SetAttributes(file, start | TEMPORARY | H));
+        EXPECT_EQ(Visible(calls.GetAttributes(file)), start | TEMPORARY | H);
+    } else {
+        Note("bits beyond the four", "this store holds only the low byte or its server decides");
+    }
+}
+
+TEST_F(RealFiles, BlobOnDiskIsVersion3WithAgreeingString)
+{
+    if (store != Store::Blob)
+        GTEST_SKIP() << "no user.DOSATTRIB on the " << StoreName(store) << " store";
+    struct Case {
+        AttributeWord word;
+        Bytes head; // string, NUL and padding, version, level, padding: the first 12 bytes
+        unsigned char attrib;
+    };
+    for (const Case& c : {Case{H | A, {'0', 'x', '2', '2', 0, 0, 3, 0, 3, 0, 0, 0}, 0x22},
+                          Case{S, {'0', 'x', '0', '4', 0, 0, 3, 0, 3, 0, 0, 0}, 0x04}}) {
+        std::string file = dir.File("blob-" + std::to_string(c.word));
+        ASSERT_TRUE(calls.SetAttributes(file, c.word));
+        auto blob = RawDosAttrib(file);
+        ASSERT_TRUE(blob && blob->size() == 56);
+        EXPECT_EQ(Bytes(blob->begin(), blob->begin() + 12), c.head);
+        EXPECT_EQ((*blob)[16], c.attrib);
+    }
+}
+
+struct ModeCase {
+    const char* name;
+    mode_t mode, umask;
+    Bytes blob; // stored before the write, if not empty
+    AttributeWord before, word;
+    mode_t expectedMode;
+};
+
+TEST_F(RealFiles, ReadOnlyOnFilesFollowsTheWriteBits)
+{
+    if (store != Store::Blob)
+        GTEST_SKIP() << "the " << StoreName(store) << " store keeps Read-only itself";
+    const Bytes samba_read_only = {0, 0, 5, 0, 5, 0, 0, 0, 0x01, 0, 0, 0, 0x21, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<ModeCase> cases = {
+        {"set on a writable file", 0644, 022, {}, A, R | A, 0444},
+        {"set keeps execute bits", 0755, 022, {}, A, R | A, 0555},
+        {"set with hidden", 0664, 022, {}, A, R | H, 0444},
+        {"clear restores write where read is", 0444, 022, {}, R | A, A, 0644},
+        {"clear on an owner-only file", 0400, 022, {}, R | A, A, 0600},
+        {"clear under umask 027", 0440, 027, {}, R | A, A, 0640},
+        {"clear under umask 077", 0444, 077, {}, R | A, A, 0644},
+        {"read-only in the blob alone", 0644, 022, samba_read_only, R | A, R | A, 0644},
+        {"clear from the blob alone", 0644, 022, samba_read_only, R | A, A, 0644},
+        {"other bits leave the mode alone", 0640, 022, {}, A, H | S | A, 0640},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = dir.File(c.name, c.mode);
+        if (!c.blob.empty()) {
+            ASSERT_TRUE(PutRawBlob(file, c.blob));
+        }
+        EXPECT_EQ(calls.GetAttributes(file), c.before);
+        umask(c.umask);
+        ASSERT_TRUE(calls.SetAttributes(file, c.word));
+        umask(022);
+        EXPECT_EQ(ModeOf(file), static_cast<int>(c.expectedMode)) << std::oct << ModeOf(file);
+        EXPECT_EQ(calls.GetAttributes(file), c.word);
+        if (auto blob = RawDosAttrib(file)) {
+            auto stored = dosattrib::Decode(*blob);
+            ASSERT_TRUE(stored.has_value());
+            EXPECT_EQ(stored->attrib & R, c.word & R) << "the blob's Read-only agrees with the mode";
+        } else {
+            EXPECT_EQ(c.word, A) << "only a bare Archive word may go unstored";
+        }
+    }
+}
+
+TEST_F(RealFiles, ReadOnlyOnFoldersLivesInTheBlobAlone)
+{
+    if (store != Store::Blob)
+        GTEST_SKIP() << "the " << StoreName(store) << " store keeps Read-only itself";
+    for (mode_t mode : {0755, 0555, 0700}) {
+        SCOPED_TRACE(std::to_string(mode));
+        std::string folder = dir.Folder("folder" + std::to_string(mode), mode);
+        EXPECT_EQ(calls.GetAttributes(folder), D) << "a folder no one may write is not read-only";
+        ASSERT_TRUE(calls.SetAttributes(folder, D | R));
+        EXPECT_EQ(calls.GetAttributes(folder), D | R);
+        EXPECT_EQ(ModeOf(folder), static_cast<int>(mode));
+        ASSERT_TRUE(calls.SetAttributes(folder, D));
+        EXPECT_EQ(calls.GetAttributes(folder), D);
+        EXPECT_EQ(ModeOf(folder), static_cast<int>(mode));
+    }
+}
+
+TEST_F(RealFiles, LinkStandsForItsTarget)
+{
+    std::string file = dir.File("target");
+    std::string folder = dir.Folder("target-dir");
+    if (symlink("target", (dir / "link").c_str()) != 0 || symlink("target-dir", (dir / "dir-link").c_str()) != 0)
+        GTEST_SKIP() << "the file system of " << dir.Path() << " has no symbolic links";
+    for (const auto& [link, target] : {std::pair{dir / "link", file}, std::pair{dir / "dir-link", folder}}) {
+        SCOPED_TRACE(link);
+        AttributeWord start = calls.GetAttributes(target);
+        EXPECT_EQ(calls.GetAttributes(link), start);
+        ASSERT_TRUE(calls.SetAttributes(link, start | H | S));
+        EXPECT_EQ(calls.GetAttributes(target), start | H | S);
+        EXPECT_EQ(calls.GetAttributes(link), start | H | S);
+        struct stat st {};
+        ASSERT_EQ(lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself stays a link";
+    }
+}
+
+TEST_F(RealFiles, PathsThatCannotBeReadOrWritten)
+{
+    std::string file = dir.File("file");
+    symlink("gone", (dir / "dangling").c_str());
+    for (const std::string& path : {dir / "missing", file + "/below", dir / "dangling", std::string()}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(calls.GetAttributes(path), INVALID_FILE_ATTRIBUTES);
+        EXPECT_FALSE(calls.SetAttributes(path, H));
+    }
+    EXPECT_EQ(access((dir / "gone").c_str(), F_OK), -1) << "writing through a dangling link creates nothing";
+
+    AttributeWord start = calls.GetAttributes(file);
+    EXPECT_FALSE(calls.SetAttributes(file, INVALID_FILE_ATTRIBUTES)) << "a failed read is never written back";
+    EXPECT_EQ(calls.GetAttributes(file), start);
+}
+
+TEST_F(RealFiles, FifoReadsAsABareFileAndTakesNoBits)
+{
+    if (store != Store::Blob)
+        GTEST_SKIP() << "only the user.DOSATTRIB store has fifos to speak of";
+    std::string fifo = dir / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(calls.GetAttributes(fifo), A);
+    EXPECT_FALSE(calls.SetAttributes(fifo, A | H));
+    EXPECT_EQ(calls.GetAttributes(fifo), A);
+    EXPECT_TRUE(calls.SetAttributes(fifo, A)) << "writing what it already reads changes nothing and succeeds";
+    EXPECT_EQ(ModeOf(fifo), 0644);
+}
+
+// Fills the file's xattr space so that no blob fits any more; false where the file
+// system will not run out (large xattrs kept elsewhere, say).
+bool FillXattrSpace(const std::string& path)
+{
+    const Bytes probe(56, 0);
+    for (int i = 0; i < 16; ++i) {
+        std::string name = "user.fill" + std::to_string(i);
+        std::size_t lo = 0, hi = 65536; // the largest value that still fits is in [lo, hi)
+        while (hi - lo > 1) {
+            std::size_t mid = (lo + hi) / 2;
+            Bytes value(mid, 'x');
+            if (setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0) == 0) {
+                lo = mid;
+                removexattr(path.c_str(), name.c_str());
+            } else {
+                hi = mid;
+            }
+        }
+        if (lo == 0)
+            break;
+        Bytes value(lo, 'x');
+        setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0);
+    }
+    if (setxattr(path.c_str(), "user.DOSATTRIB", probe.data(), probe.size(), XATTR_CREATE) == 0) {
+        removexattr(path.c_str(), "user.DOSATTRIB");
+        return false;
+    }
+    return errno == ENOSPC || errno == E2BIG;
+}
+
+TEST_F(RealFiles, FailedBlobWriteLeavesTheFileAsItWas)
+{
+    if (store != Store::Blob)
+        GTEST_SKIP() << "the " << StoreName(store) << " store has no blob to fail";
+    struct Case {
+        const char* name;
+        mode_t mode;
+        AttributeWord word;
+    };
+    for (const Case& c : {Case{"set read-only", 0644, R | A}, Case{"clear read-only, keep hidden", 0444, H | A},
+                          Case{"hidden on a read-only file", 0444, R | H | A}, Case{"hidden", 0644, H | A}}) {
+        SCOPED_TRACE(c.name);
+        std::string file = dir.File(c.name, c.mode);
+        if (!FillXattrSpace(file))
+            GTEST_SKIP() << "cannot run the file at " << dir.Path() << " out of xattr space";
+        AttributeWord before = calls.GetAttributes(file);
+        EXPECT_FALSE(calls.SetAttributes(file, c.word));
+        EXPECT_EQ(ModeOf(file), static_cast<int>(c.mode));
+        EXPECT_FALSE(RawDosAttrib(file));
+        EXPECT_EQ(calls.GetAttributes(file), before);
+    }
+}
+
+} // namespace
+} // namespace morvane::test

@@ -1,0 +1,61 @@
+#pragma once
+// A fresh folder for the real-file cases, made inside $MORVANE_STORE_DIR when it is set
+// (an NTFS, FAT or SMB mount, say) and inside /tmp otherwise, and removed afterwards; and
+// which store that folder's file system keeps DOS attributes in, so that each case
+// expects only what that store can hold.
+
+#include "FileCalls.h"
+
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace morvane::test {
+
+enum class Store { Blob, Fat, Ntfs, Cifs };
+
+const char* StoreName(Store store);
+
+// Tells the store of `dir` from its file system type, independently of the code under test.
+std::optional<Store> StoreOfDirectory(const std::string& dir);
+
+class StoreDir {
+public:
+    StoreDir();
+    ~StoreDir();
+    StoreDir(const StoreDir&) = delete;
+    StoreDir& operator=(const StoreDir&) = delete;
+
+    bool Ok() const { return !path_.empty(); }
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+    // Makes an empty file (or folder) with the given mode, set after creation so that the
+    // umask does not change it. Returns the full path.
+    std::string File(const std::string& name, mode_t mode = 0644) const;
+    std::string Folder(const std::string& name, mode_t mode = 0755) const;
+
+private:
+    std::string path_;
+};
+
+// Permission bits of `path` (following links), or -1.
+int ModeOf(const std::string& path);
+
+// The raw `user.DOSATTRIB` value, or nothing when there is none.
+std::optional<std::vector<unsigned char>> RawDosAttrib(const std::string& path);
+
+// Rows of the four attributes the tool edits, for case tables.
+struct Bit {
+    const char* name;
+    AttributeWord bit;
+};
+inline constexpr Bit EditableBits[] = {
+    {"READONLY", FILE_ATTRIBUTE_READONLY},
+    {"HIDDEN", FILE_ATTRIBUTE_HIDDEN},
+    {"SYSTEM", FILE_ATTRIBUTE_SYSTEM},
+    {"ARCHIVE", FILE_ATTRIBUTE_ARCHIVE},
+};
+
+} // namespace morvane::test

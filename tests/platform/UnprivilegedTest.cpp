@@ -1,0 +1,175 @@
+// The user.DOSATTRIB store as a plain user, who may not write xattrs of a file they cannot
+// write, even their own. CI runs as root, so the cases run in a child that drops to
+// nobody (65534) itself: no outside tool is needed, which keeps the static build usable
+// on a bare machine. The child reports each failed check through a pipe.
+#include "DosAttribBlob.h"
+#include "FileCalls.h"
+#include "StoreDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <grp.h>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace morvane::test {
+namespace {
+
+constexpr uid_t NOBODY = 65534;
+constexpr gid_t NOGROUP = 65534;
+constexpr AttributeWord R = FILE_ATTRIBUTE_READONLY, H = FILE_ATTRIBUTE_HIDDEN, A = FILE_ATTRIBUTE_ARCHIVE;
+
+// Checks made in the child: each failure becomes one line for the parent.
+class ChildChecks {
+public:
+    explicit ChildChecks(int fd) : fd_(fd) {}
+    void Expect(bool ok, const std::string& what)
+    {
+        if (ok)
+            return;
+        failed_ = true;
+        std::string line = what + "\n";
+        (void)!write(fd_, line.data(), line.size());
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    int fd_;
+    bool failed_ = false;
+};
+
+// Runs `body` in a child as nobody (or as the current user when that is not root) and
+// turns its report into test failures.
+void RunAsPlainUser(const std::function<void(ChildChecks&)>& body)
+{
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFds[0]);
+        ChildChecks checks(pipeFds[1]);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(NOGROUP, NOGROUP, NOGROUP) != 0 ||
+                               setresuid(NOBODY, NOBODY, NOBODY) != 0)) {
+            checks.Expect(false, std::string("cannot drop to nobody: ") + std::strerror(errno));
+            _exit(2);
+        }
+        checks.Expect(geteuid() != 0, "still root");
+        if (geteuid() != 0) {
+            umask(022);
+            body(checks);
+        }
+        _exit(checks.Failed() ? 1 : 0);
+    }
+    close(pipeFds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        report.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died: " << report;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << report;
+    EXPECT_TRUE(report.empty()) << report;
+}
+
+int Mode(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+class PlainUser : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.Ok());
+        auto store = StoreOfDirectory(dir.Path());
+        if (!store || *store != Store::Blob)
+            GTEST_SKIP() << "the plain-user rules belong to the user.DOSATTRIB store";
+        root = geteuid() == 0;
+        owned = dir.Folder("owned");
+        ASSERT_FALSE(owned.empty());
+        if (root && chown(owned.c_str(), NOBODY, NOGROUP) != 0)
+            GTEST_SKIP() << "cannot give a folder to nobody here: " << std::strerror(errno);
+    }
+
+    // A file in the folder the plain user owns, owned by them.
+    std::string OwnFile(const std::string& name, mode_t mode)
+    {
+        std::string path = dir.File("owned/" + name, mode);
+        if (root) {
+            EXPECT_EQ(chown(path.c_str(), NOBODY, NOGROUP), 0);
+        }
+        return path;
+    }
+
+    StoreDir dir;
+    std::string owned;
+    bool root = false;
+};
+
+TEST_F(PlainUser, OwnReadOnlyFileTakesHiddenAndStaysReadOnly)
+{
+    std::string file = OwnFile("locked", 0444);
+    RunAsPlainUser([&](ChildChecks& check) {
+        FileCalls& calls = SystemFileCalls();
+        check.Expect(calls.GetAttributes(file) == (R | A), "a file no one may write reads read-only");
+        check.Expect(calls.SetAttributes(file, R | H | A), "Hidden written on an own read-only file");
+        check.Expect(calls.GetAttributes(file) == (R | H | A), "Hidden and Read-only read back");
+        check.Expect(Mode(file) == 0444, "the mode is put back: " + std::to_string(Mode(file)));
+
+        check.Expect(calls.SetAttributes(file, H | A), "Read-only cleared by the owner");
+        check.Expect(Mode(file) == 0644, "write restored as 0644: " + std::to_string(Mode(file)));
+        check.Expect(calls.GetAttributes(file) == (H | A), "Hidden kept, Read-only gone");
+
+        check.Expect(calls.SetAttributes(file, R | A), "Read-only set again, Hidden cleared");
+        check.Expect(Mode(file) == 0444, "write bits cleared: " + std::to_string(Mode(file)));
+        check.Expect(calls.GetAttributes(file) == (R | A), "Read-only alone read back");
+    });
+}
+
+TEST_F(PlainUser, SomeoneElsesFileIsLeftAsItWas)
+{
+    if (!root)
+        GTEST_SKIP() << "making another user's file needs root";
+    struct Case {
+        const char* name;
+        mode_t mode;
+        AttributeWord word;
+    };
+    const Case cases[] = {{"hidden-on-writable", 0644, H | A},
+                          {"hidden-on-read-only", 0444, R | H | A},
+                          {"clear-read-only", 0444, A},
+                          {"set-read-only", 0666, R | A}};
+    std::vector<std::string> files;
+    for (const Case& c : cases)
+        files.push_back(dir.File(std::string("owned/") + c.name, c.mode)); // root's, in nobody's folder
+    RunAsPlainUser([&](ChildChecks& check) {
+        FileCalls& calls = SystemFileCalls();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const Case& c = cases[i];
+            AttributeWord before = calls.GetAttributes(files[i]);
+            check.Expect(!calls.SetAttributes(files[i], c.word), std::string(c.name) + ": the write is refused");
+            check.Expect(Mode(files[i]) == static_cast<int>(c.mode), std::string(c.name) + ": mode unchanged");
+            check.Expect(calls.GetAttributes(files[i]) == before, std::string(c.name) + ": word unchanged");
+        }
+    });
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_FALSE(RawDosAttrib(files[i])) << cases[i].name << ": no blob was left behind";
+}
+
+} // namespace
+} // namespace morvane::test
