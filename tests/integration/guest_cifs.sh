@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# A CIFS mount: the host runs Debian's smbd on 127.0.0.1 with the default share
+# settings; the test guest mounts the share with its kernel's cifs client through
+# QEMU's user network (in-process: the guest's connection to the host alias
+# 10.0.2.2 becomes one to 127.0.0.1 here; no tap, bridge or real address), and our
+# code reads and writes user.cifs.dosattrib there and runs the file-call tests.
+# smbclient on the host sets the attributes before the boot and reads them after.
+# Usage: guest_cifs.sh STATE_DIR CACHE_DIR PROBE_STATIC [SUITE_STATIC]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+state=$1 cache=$2 probe=$3 suite=${4:-}
+export TZ=UTC
+
+need_probe "$probe"
+need_root "smbd with a private user database"
+need_guest_tools
+need_tool smbd smbclient smbpasswd
+programs=("$probe")
+[ -n "$suite" ] && programs+=("$suite")
+bash "$here/guest_prepare.sh" "$cache" "${programs[@]}"
+
+rm -rf "$state"
+share="$state/share"
+mkdir -p "$share" "$state/run" "$state/job"
+blank="$state/blank.txt"
+echo morvane >"$blank"
+start_smbd "$share" "$state/run"
+echo "smbd on 127.0.0.1:$smb_port"
+
+other_name=smbclient
+other_create() { smb_create "$@"; }
+other_set() { smb_set "$@"; }
+other_get() { smb_get "$@"; }
+
+cross_prepare "$state/job/plan"
+smb_flush
+cp "$here/ours.sh" "$state/job/ours.sh"
+write_suite_step "$suite" /mnt/store/suite >"$state/job/suite.sh"
+cat >"$state/job/job.sh" <<EOF
+ip link set lo up
+ip link set eth0 up
+ip addr add 10.0.2.15/24 dev eth0
+mkdir -p /mnt/store
+mount -t cifs //10.0.2.2/share /mnt/store \
+    -o ip=10.0.2.2,port=$smb_port,username=$smb_user,password=$smb_password,vers=3.1.1 || exit 90
+echo "guest: cifs mounted"
+sh /ours.sh /bin/$(basename "$probe") /mnt/store /plan
+sh /suite.sh
+umount /mnt/store || exit 91
+EOF
+guest_boot "$cache" "$state" "$state/job" \
+    -netdev user,id=net0,ipv6=off -device virtio-net-pci,netdev=net0
+[ "$guest_status" = 0 ] || { tail -40 "$state/console.txt"; fail "the guest job ended with '${guest_status:-no report}'"; }
+grep -a '^guest: kernel' "$state/console.txt"
+check_guest_suite "$suite" "$state/console.txt"
+smb_list
+cross_verify "$state/console.txt"
+stop_smbd
+finish

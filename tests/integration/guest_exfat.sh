@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# exfat, on an image from mkfs.exfat attached to the test guest as a virtio disk.
+# exfat keeps the same DOS attributes as vfat, but only newer kernels answer the
+# FAT attribute ioctls on it; on a guest kernel without them this test skips and
+# says so. Where they exist, our code sets each bit there, the guest remounts the
+# disk and our code must read the same, and the file-call tests run on it.
+# Usage: guest_exfat.sh STATE_DIR CACHE_DIR PROBE_STATIC [SUITE_STATIC]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+state=$1 cache=$2 probe=$3 suite=${4:-}
+
+need_probe "$probe"
+need_guest_tools
+need_tool mkfs.exfat
+programs=("$probe")
+[ -n "$suite" ] && programs+=("$suite")
+bash "$here/guest_prepare.sh" "$cache" "${programs[@]}"
+
+rm -rf "$state"
+mkdir -p "$state/job"
+image="$state/exfat.img"
+truncate -s 32M "$image"
+mkfs.exfat -L MORVANE "$image" >/dev/null
+
+# Our own writes, then after a remount our own reads: no host tool reads exfat
+# attributes, so the remount is what shows they reached the disk.
+: >"$state/job/write-plan"
+: >"$state/job/read-plan"
+for kind in F D; do
+    for letters in R H S A RHSA ""; do
+        name=$kind${letters:-0}
+        echo "apply $name $(word_of "$letters")" >>"$state/job/write-plan"
+        echo "read $name" >>"$state/job/read-plan"
+        [ $kind = F ] && create="echo morvane >/mnt/store/$name" || create="mkdir /mnt/store/$name"
+        echo "$create" >>"$state/job/create.sh"
+    done
+done
+cp "$here/ours.sh" "$state/job/ours.sh"
+write_suite_step "$suite" /mnt/store/suite >"$state/job/suite.sh"
+probe_in_guest=/bin/$(basename "$probe")
+cat >"$state/job/job.sh" <<EOF
+mkdir -p /mnt/store
+mount -t exfat /dev/vda /mnt/store || exit 90
+echo "guest: exfat mounted"
+echo morvane >/mnt/store/ioctl-check
+if ! answer=\$($probe_in_guest fat-ioctl /mnt/store/ioctl-check); then
+    echo "EXFAT-NO-IOCTL \$answer"
+    umount /mnt/store
+    exit 0
+fi
+sh /create.sh
+sh /ours.sh $probe_in_guest /mnt/store /write-plan
+umount /mnt/store || exit 91
+mount -t exfat /dev/vda /mnt/store || exit 92
+sh /ours.sh $probe_in_guest /mnt/store /read-plan
+sh /suite.sh
+umount /mnt/store || exit 91
+EOF
+guest_boot "$cache" "$state" "$state/job" \
+    -drive "file=$image,format=raw,if=virtio,cache=unsafe"
+[ "$guest_status" = 0 ] || { tail -40 "$state/console.txt"; fail "the guest job ended with '${guest_status:-no report}'"; }
+kernel=$(sed -n 's/^guest: kernel //p' "$state/console.txt")
+missing=$(sed -n 's/^EXFAT-NO-IOCTL //p' "$state/console.txt")
+[ -z "$missing" ] || skip "guest kernel $kernel has no FAT attribute ioctls on exfat ($missing)"
+echo "guest: kernel $kernel"
+
+for kind in F D; do
+    for letters in R H S A RHSA ""; do
+        name=$kind${letters:-0}
+        grep -aq "^APPLY $name ok" "$state/console.txt" || check_failed "$name: ours could not set the attributes"
+        line=$(grep -a "^READ $name " "$state/console.txt" || true)
+        expect_word ours "$name" "${line##* }" "$letters"
+    done
+done
+check_guest_suite "$suite" "$state/console.txt"
+finish
