@@ -15,6 +15,9 @@ bool WriteFatEntry(const char* path, const struct stat& st, AttributeWord word);
 
 AttributeWord ReadNtfsXattr(const char* path, const struct stat& st);
 bool WriteNtfsXattr(const char* path, const struct stat& st, AttributeWord word);
+// ntfs-3g takes a System file of 0 or 1 bytes for an Interix fifo or socket and then
+// answers EIO for it, so such a file is refused a new System bit.
+bool WriteNtfs3gXattr(const char* path, const struct stat& st, AttributeWord word);
 
 AttributeWord ReadCifsXattr(const char* path, const struct stat& st);
 bool WriteCifsXattr(const char* path, const struct stat& st, AttributeWord word);

@@ -20,7 +20,7 @@ AttributeStore StoreForFileSystem(long fsType, bool answersNtfsAttrib)
     if (SameType(fsType, NTFS3_SUPER_MAGIC))
         return AttributeStore::NtfsXattr;
     if (SameType(fsType, FUSE_SUPER_MAGIC) && answersNtfsAttrib)
-        return AttributeStore::NtfsXattr;
+        return AttributeStore::Ntfs3gXattr;
     if (SameType(fsType, CIFS_SUPER_MAGIC) || SameType(fsType, SMB2_SUPER_MAGIC))
         return AttributeStore::CifsXattr;
     return AttributeStore::SambaBlob;

@@ -11,7 +11,8 @@ namespace morvane {
 
 enum class AttributeStore {
     FatEntry,  // vfat, exfat: the directory entry's attribute byte, through the FAT ioctls
-    NtfsXattr, // ntfs3, ntfs-3g: `system.ntfs_attrib_be`, the $STANDARD_INFORMATION flags
+    NtfsXattr, // ntfs3: `system.ntfs_attrib_be`, the $STANDARD_INFORMATION flags
+    Ntfs3gXattr, // ntfs-3g (FUSE): the same xattr, with Interix file types in the way
     CifsXattr, // SMB mounts: `user.cifs.dosattrib`, the server's own word
     SambaBlob, // every other file system: Samba's `user.DOSATTRIB` blob and the mode bits
 };

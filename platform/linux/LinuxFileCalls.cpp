@@ -36,7 +36,8 @@ public:
             return INVALID_FILE_ATTRIBUTES;
         switch (*store) {
         case AttributeStore::FatEntry: return ReadFatEntry(name.c_str(), st);
-        case AttributeStore::NtfsXattr: return ReadNtfsXattr(name.c_str(), st);
+        case AttributeStore::NtfsXattr:
+        case AttributeStore::Ntfs3gXattr: return ReadNtfsXattr(name.c_str(), st);
         case AttributeStore::CifsXattr: return ReadCifsXattr(name.c_str(), st);
         case AttributeStore::SambaBlob: return ReadSambaBlob(name.c_str(), st);
         }
@@ -55,6 +56,7 @@ public:
         switch (*store) {
         case AttributeStore::FatEntry: return WriteFatEntry(name.c_str(), st, word);
         case AttributeStore::NtfsXattr: return WriteNtfsXattr(name.c_str(), st, word);
+        case AttributeStore::Ntfs3gXattr: return WriteNtfs3gXattr(name.c_str(), st, word);
         case AttributeStore::CifsXattr: return WriteCifsXattr(name.c_str(), st, word);
         case AttributeStore::SambaBlob: return WriteSambaBlob(name.c_str(), st, word);
         }

@@ -28,4 +28,14 @@ bool WriteNtfsXattr(const char* path, const struct stat& st, AttributeWord word)
     return setxattr(path, NTFS_ATTRIB, b, sizeof b, 0) == 0;
 }
 
+bool WriteNtfs3gXattr(const char* path, const struct stat& st, AttributeWord word)
+{
+    if (S_ISREG(st.st_mode) && st.st_size <= 1 && (word & FILE_ATTRIBUTE_SYSTEM)) {
+        AttributeWord current = ReadNtfsXattr(path, st);
+        if (current == INVALID_FILE_ATTRIBUTES || !(current & FILE_ATTRIBUTE_SYSTEM))
+            return false; // the file would vanish behind EIO until System is cleared from Windows
+    }
+    return WriteNtfsXattr(path, st, word);
+}
+
 } // namespace morvane

@@ -224,7 +224,7 @@ TEST_F(RealFiles, WritingKeepsTheBitsTheToolDoesNotEdit)
         EXPECT_EQ(Bytes(blob->begin() + 12, blob->begin() + 20), (Bytes{0x11, 0, 0, 0, 0x20, 0x02, 0, 0}));
         EXPECT_EQ(Bytes(blob->begin() + 40, blob->begin() + 48), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}))
             << "the creation time survives";
-    } else if (store == Store::Ntfs) {
+    } else if (store == Store::Ntfs || store == Store::Ntfs3g) {
         AttributeWord start = Visible(calls.GetAttributes(file));
         ASSERT_TRUE(calls.SetAttributes(file, start | TEMPORARY));
         ASSERT_EQ(Visible(calls.GetAttributes(file)), start | TEMPORARY);
@@ -365,6 +365,24 @@ TEST_F(RealFiles, FifoReadsAsABareFileAndTakesNoBits)
     EXPECT_EQ(calls.GetAttributes(fifo), A);
     EXPECT_TRUE(calls.SetAttributes(fifo, A)) << "writing what it already reads changes nothing and succeeds";
     EXPECT_EQ(ModeOf(fifo), 0644);
+}
+
+TEST_F(RealFiles, TinyFilesRefuseSystemOnNtfs3g)
+{
+    if (store != Store::Ntfs3g)
+        GTEST_SKIP() << "only ntfs-3g reads tiny System files as Interix fifos and sockets";
+    struct Case {
+        const char* content;
+        bool takesSystem;
+    };
+    for (const Case& c : {Case{"", false}, Case{"a", false}, Case{"ab", true}}) {
+        SCOPED_TRACE(std::string("size ") + std::to_string(std::strlen(c.content)));
+        std::string file = dir.File("tiny" + std::to_string(std::strlen(c.content)), 0644, c.content);
+        AttributeWord start = Visible(calls.GetAttributes(file));
+        EXPECT_EQ(calls.SetAttributes(file, start | S), c.takesSystem);
+        EXPECT_TRUE(calls.IsFile(file)) << "the file is still there to Linux";
+        EXPECT_EQ(Visible(calls.GetAttributes(file)), c.takesSystem ? start | S : start);
+    }
 }
 
 // Fills the file's xattr space so that no blob fits any more; false where the file

@@ -17,6 +17,7 @@ const char* StoreName(Store store)
     case Store::Blob: return "user.DOSATTRIB";
     case Store::Fat: return "FAT entry";
     case Store::Ntfs: return "NTFS";
+    case Store::Ntfs3g: return "ntfs-3g";
     case Store::Cifs: return "SMB";
     }
     return "?";
@@ -36,7 +37,7 @@ std::optional<Store> StoreOfDirectory(const std::string& dir)
     case 0x65735546u: {
         unsigned char word[4];
         if (getxattr(dir.c_str(), "system.ntfs_attrib_be", word, sizeof word) == sizeof word)
-            return Store::Ntfs;
+            return Store::Ntfs3g;
         return Store::Blob;
     }
     default: return Store::Blob;
@@ -67,13 +68,16 @@ StoreDir::~StoreDir()
         nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-std::string StoreDir::File(const std::string& name, mode_t mode) const
+std::string StoreDir::File(const std::string& name, mode_t mode, const std::string& content) const
 {
     std::string path = *this / name;
     int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
         return {};
+    bool written = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
     close(fd);
+    if (!written)
+        return {};
     chmod(path.c_str(), mode);
     return path;
 }

@@ -13,7 +13,7 @@
 
 namespace morvane::test {
 
-enum class Store { Blob, Fat, Ntfs, Cifs };
+enum class Store { Blob, Fat, Ntfs, Ntfs3g, Cifs };
 
 const char* StoreName(Store store);
 
@@ -31,9 +31,11 @@ public:
     const std::string& Path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
-    // Makes an empty file (or folder) with the given mode, set after creation so that the
-    // umask does not change it. Returns the full path.
-    std::string File(const std::string& name, mode_t mode = 0644) const;
+    // Makes a file holding `content` (or a folder) with the given mode, set after creation
+    // so that the umask does not change it. Returns the full path, or "" on failure.
+    // Files hold a few bytes by default: ntfs-3g takes tiny System files for Interix types.
+    std::string File(const std::string& name, mode_t mode = 0644,
+                     const std::string& content = "morvane\n") const;
     std::string Folder(const std::string& name, mode_t mode = 0755) const;
 
 private:
