@@ -80,15 +80,16 @@ void RestoreBlob(const char* path, const Bytes& old, bool hadBlob)
         removexattr(path, DOSATTRIB);
 }
 
-// Writes the blob. User xattrs need write permission on the inode even for the owner, so
-// an owner's read-only file gets its owner write bit back for the moment of the write.
-bool PutBlobLiftingReadOnly(const char* path, const struct stat& st, const Bytes& blob)
+// Writes the blob of a path whose permission bits are `mode`. User xattrs need write
+// permission on the inode even for the owner, so an owner's file without the owner write
+// bit gets it back for the moment of the write (files only: a directory's mode is never
+// touched).
+bool PutBlobLiftingReadOnly(const char* path, bool isFile, mode_t mode, const Bytes& blob)
 {
     if (PutBlob(path, blob))
         return true;
-    if (errno != EACCES || !S_ISREG(st.st_mode) || (st.st_mode & 0200))
+    if (errno != EACCES || !isFile || (mode & 0200))
         return false;
-    mode_t mode = st.st_mode & 07777;
     if (chmod(path, mode | 0200) != 0)
         return false; // not the owner
     bool written = PutBlob(path, blob);
@@ -151,12 +152,12 @@ bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word)
     }
 
     if (newMode == mode)
-        return !blobChanges || PutBlobLiftingReadOnly(path, st, blob);
+        return !blobChanges || PutBlobLiftingReadOnly(path, isFile, mode, blob);
 
     if ((newMode & WRITE_BITS) == 0) {
         // Becoming read-only: the blob first, while the file may still be written; should
         // the chmod then fail, the old blob goes back.
-        if (blobChanges && !PutBlob(path, blob))
+        if (blobChanges && !PutBlobLiftingReadOnly(path, isFile, mode, blob))
             return false;
         if (chmod(path, newMode) != 0) {
             if (blobChanges)
@@ -169,7 +170,7 @@ bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word)
     // blob fail, the old mode goes back.
     if (chmod(path, newMode) != 0)
         return false;
-    if (blobChanges && !PutBlob(path, blob)) {
+    if (blobChanges && !PutBlobLiftingReadOnly(path, isFile, newMode, blob)) {
         chmod(path, mode);
         return false;
     }

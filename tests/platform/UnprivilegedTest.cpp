@@ -141,6 +141,20 @@ TEST_F(PlainUser, OwnReadOnlyFileTakesHiddenAndStaysReadOnly)
     });
 }
 
+// The owner lacks the write bit while the group has it: not read-only, yet the owner may
+// not write its xattrs until the bit is lent for the write.
+TEST_F(PlainUser, OwnFileWritableByGroupOnlyBecomesReadOnly)
+{
+    std::string file = OwnFile("group-writable", 0464);
+    RunAsPlainUser([&](ChildChecks& check) {
+        FileCalls& calls = SystemFileCalls();
+        check.Expect(calls.GetAttributes(file) == A, "writable by someone: not read-only");
+        check.Expect(calls.SetAttributes(file, R | H | A), "Read-only and Hidden written");
+        check.Expect(Mode(file) == 0444, "no write bit left: " + std::to_string(Mode(file)));
+        check.Expect(calls.GetAttributes(file) == (R | H | A), "Read-only and Hidden read back");
+    });
+}
+
 TEST_F(PlainUser, SomeoneElsesFileIsLeftAsItWas)
 {
     if (!root)
