@@ -46,12 +46,8 @@ protected:
         ASSERT_TRUE(found.has_value());
         store = *found;
         savedUmask = umask(022);
-        if (store == Store::Blob) {
-            std::string probe = dir.File("xattr-probe");
-            if (setxattr(probe.c_str(), "user.morvane-probe", "1", 1, 0) != 0 && (errno == ENOTSUP || errno == EOPNOTSUPP))
-                GTEST_SKIP() << "the file system of " << dir.Path() << " keeps no user xattrs";
-            unlink(probe.c_str());
-        }
+        if (store == Store::Blob && !HoldsUserXattrs(dir.Path()))
+            GTEST_SKIP() << "the file system of " << dir.Path() << " keeps no user xattrs";
     }
     void TearDown() override { umask(savedUmask); }
 

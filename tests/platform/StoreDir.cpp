@@ -91,6 +91,18 @@ std::string StoreDir::Folder(const std::string& name, mode_t mode) const
     return path;
 }
 
+bool HoldsUserXattrs(const std::string& dir)
+{
+    std::string probe = dir + "/xattr-probe";
+    int fd = open(probe.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    bool holds = setxattr(probe.c_str(), "user.morvane-probe", "1", 1, 0) == 0 || (errno != ENOTSUP && errno != EOPNOTSUPP);
+    unlink(probe.c_str());
+    return holds;
+}
+
 int ModeOf(const std::string& path)
 {
     struct stat st {};

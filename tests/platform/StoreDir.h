@@ -42,6 +42,9 @@ private:
     std::string path_;
 };
 
+// Whether the file system of `dir` keeps user xattrs at all (tmpfs before Linux 6.6 does not).
+bool HoldsUserXattrs(const std::string& dir);
+
 // Permission bits of `path` (following links), or -1.
 int ModeOf(const std::string& path);
 

@@ -99,6 +99,8 @@ protected:
         auto store = StoreOfDirectory(dir.Path());
         if (!store || *store != Store::Blob)
             GTEST_SKIP() << "the plain-user rules belong to the user.DOSATTRIB store";
+        if (!HoldsUserXattrs(dir.Path()))
+            GTEST_SKIP() << "the file system of " << dir.Path() << " keeps no user xattrs";
         root = geteuid() == 0;
         owned = dir.Folder("owned");
         ASSERT_FALSE(owned.empty());
