@@ -1,0 +1,85 @@
+// The window as it opens: its stored layout, start-up state and keyboard order.
+
+#include "UiFixture.h"
+
+#include "PathList.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+namespace ui_test {
+namespace {
+
+using WindowTest = UiTest;
+
+TEST_F(WindowTest, OpensInItsStartState)
+{
+    QWidget* window = qtbackend::QtBackend::WidgetOf(*form);
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Morvane™"));
+    EXPECT_EQ(window->size(), QSize(383, 116));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(window->geometry().center().x() - screen.center().x(), 0);
+    EXPECT_LE(std::abs(window->geometry().center().y() - screen.center().y()), 1);
+
+    EXPECT_EQ(form->edit1->Text(), "");
+    EXPECT_EQ(static_cast<QLineEdit*>(EditWidget())->text(), "");
+    EXPECT_EQ(form->label1->Caption(), std::string(morvane::NoFilesText));
+    EXPECT_EQ(form->label1->Font().Color, clGray);
+    EXPECT_FALSE(form->attrChange->Enabled());
+    EXPECT_FALSE(ListWidget()->isEnabled());
+    EXPECT_TRUE(form->attrChange->AllowGrayed());
+    EXPECT_EQ(States(), "UUUU");
+    EXPECT_EQ(form->attrChange->ItemIndex(), -1);
+    EXPECT_EQ(files.reads, 0);
+}
+
+TEST_F(WindowTest, FocusStartsInEditAndTabFollowsTabOrder)
+{
+    QWidget* edit = EditWidget();
+    QWidget* button = qtbackend::QtBackend::WidgetOf(*form->btn1);
+    EXPECT_EQ(edit->window()->focusWidget(), edit);
+    // The widgets Tab stops at, from the list on.
+    std::vector<QWidget*> order;
+    QWidget* w = ListWidget();
+    do {
+        if (w->focusPolicy() & Qt::TabFocus)
+            order.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != ListWidget() && order.size() < 10);
+    EXPECT_EQ(order, (std::vector<QWidget*>{ListWidget(), edit, button}));
+}
+
+TEST_F(WindowTest, StoredLayout)
+{
+    struct Bounds {
+        TControl* control;
+        QRect expected;
+    };
+    const Bounds controls[] = {
+        {form->edit1, QRect(6, 6, 318, 22)},
+        {form->btn1, QRect(328, 4, 49, 26)},
+        {form->attrChange, QRect(6, 46, 139, 59)},
+    };
+    for (const Bounds& b : controls)
+        EXPECT_EQ(qtbackend::QtBackend::WidgetOf(*b.control)->geometry(), b.expected) << b.control->Name();
+
+    // The label starts at 46, 30 and is as wide as its caption.
+    QWidget* label = qtbackend::QtBackend::WidgetOf(*form->label1);
+    EXPECT_EQ(label->pos(), QPoint(46, 30));
+    EXPECT_EQ(label->width(), label->fontMetrics().horizontalAdvance(QString::fromUtf8(morvane::NoFilesText.data(),
+                                                                                       qsizetype(morvane::NoFilesText.size()))));
+    EXPECT_EQ(EditWidget()->font().family(), "Tahoma");
+    EXPECT_EQ(EditWidget()->font().pixelSize(), 12);
+    EXPECT_EQ(form->attrChange->Items(),
+              (std::vector<std::string>{"Системный", "Скрытый", "Только для чтения", "Архивный"}));
+    EXPECT_EQ(form->attrChange->ItemHeight(), 14);
+    EXPECT_EQ(form->attrChange->Color(), form->Color());
+}
+
+} // namespace
+} // namespace ui_test

@@ -1,0 +1,79 @@
+#include "QtBackend.h"
+
+#include "QtPeer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QMessageBox>
+
+namespace qtbackend {
+namespace {
+
+class AppPeer final : public ApplicationPeer {
+public:
+    // On Linux the title is the program's name for desktops: the X11 class and the
+    // desktop entry. It must be set before the first window exists.
+    void SetTitle(const std::string& title) override
+    {
+        QCoreApplication::setApplicationName(ToQString(title));
+        QGuiApplication::setDesktopFileName(ToQString(title).toLower());
+    }
+    void Run() override { QApplication::exec(); }
+    void ShowError(const std::string& title, const std::string& message) override
+    {
+        QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(message), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+    }
+    void SetBusy(bool busy) override
+    {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+};
+
+// Where Debian's fonts-wine puts its metric-compatible Tahoma.
+constexpr const char* WineFontFolder = "/usr/share/wine/fonts";
+
+} // namespace
+
+void EnsureTahoma()
+{
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+        return;
+    for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {
+        const QString path = QDir(QString::fromLatin1(WineFontFolder)).filePath(QString::fromLatin1(file));
+        if (QFileInfo::exists(path))
+            QFontDatabase::addApplicationFont(path);
+    }
+}
+
+QtBackend::QtBackend() : application_(std::make_unique<AppPeer>())
+{
+    EnsureTahoma();
+    SetBackend(this);
+}
+
+QtBackend::~QtBackend()
+{
+    if (CurrentBackend() == this)
+        SetBackend(nullptr);
+}
+
+ApplicationPeer& QtBackend::Application()
+{
+    return *application_;
+}
+
+QWidget* QtBackend::WidgetOf(const TControl& control)
+{
+    auto* peer = dynamic_cast<QtControlPeer*>(control.Peer());
+    return peer ? peer->widget() : nullptr;
+}
+
+} // namespace qtbackend

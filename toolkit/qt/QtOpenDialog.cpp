@@ -1,0 +1,73 @@
+// The open dialog on QFileDialog.
+
+#include "Dialogs.h"
+#include "QtBackend.h"
+#include "QtPeer.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+namespace qtbackend {
+
+// A filter entry as QFileDialog reads it: the name, then the patterns in brackets.
+// "*.*" means every file, but on Linux it would hide names without a dot, so it
+// becomes "*". The name is shown without the bracket Qt reads.
+QString ToQtFilter(const FileFilter& filter)
+{
+    QStringList patterns;
+    for (const QString& pattern : ToQString(filter.pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        patterns << (pattern.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : pattern.trimmed());
+    if (patterns.isEmpty())
+        patterns << QStringLiteral("*");
+    return ToQString(filter.name) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+namespace {
+
+class DialogPeer final : public OpenDialogPeer {
+public:
+    explicit DialogPeer(FormPeer* parent)
+        : parent_(parent ? dynamic_cast<QtControlPeer*>(parent)->widget() : nullptr) {}
+
+    OpenResult Run(const OpenRequest& request) override
+    {
+        QFileDialog dialog(parent_, ToQString(request.title), ToQString(request.initialDir));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(!request.fileMustExist    ? QFileDialog::AnyFile
+                           : request.allowMultiSelect ? QFileDialog::ExistingFiles
+                                                      : QFileDialog::ExistingFile);
+        dialog.setSizeGripEnabled(request.enableSizing);
+        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+        QStringList filters;
+        for (const FileFilter& filter : request.filters)
+            filters << ToQtFilter(filter);
+        if (!filters.isEmpty()) {
+            dialog.setNameFilters(filters);
+            const int index = request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex : 1;
+            dialog.selectNameFilter(filters.at(index - 1));
+        }
+        if (!request.fileName.empty())
+            dialog.selectFile(ToQString(request.fileName));
+
+        OpenResult result;
+        if (dialog.exec() != QDialog::Accepted)
+            return result;
+        for (const QString& file : dialog.selectedFiles())
+            result.files.push_back(FromQString(file));
+        result.confirmed = !result.files.empty();
+        result.filterIndex = std::max<int>(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1);
+        return result;
+    }
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace
+
+std::unique_ptr<OpenDialogPeer> QtBackend::CreateOpenDialog(TOpenDialog&, FormPeer* parent)
+{
+    return std::make_unique<DialogPeer>(parent);
+}
+
+} // namespace qtbackend

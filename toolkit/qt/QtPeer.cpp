@@ -1,0 +1,83 @@
+#include "QtPeer.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace qtbackend {
+
+// The system colours come from the application's palette, so the window follows the
+// desktop's style like the controls Qt draws itself.
+QColor ToQColor(TColor color)
+{
+    if (!IsSystemColor(color))
+        return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+    const QPalette palette = QApplication::palette();
+    switch (color) {
+    case clWindow: return palette.color(QPalette::Base);
+    case clWindowText: return palette.color(QPalette::WindowText);
+    case clHighlight: return palette.color(QPalette::Highlight);
+    case clHighlightText: return palette.color(QPalette::HighlightedText);
+    case clGrayText: return palette.color(QPalette::Disabled, QPalette::Text);
+    case clBtnFace:
+    default: return palette.color(QPalette::Window);
+    }
+}
+
+// A negative height is the character height in pixels, which is Qt's pixel size; a
+// positive one is the cell height, of which the character is about 85 percent.
+QFont ToQFont(const TFont& font)
+{
+    QFont qfont(ToQString(font.Name));
+    const int pixels = font.Height < 0 ? -font.Height : (font.Height * 85 + 50) / 100;
+    if (pixels > 0)
+        qfont.setPixelSize(pixels);
+    qfont.setStyleStrategy(QFont::PreferDefault);
+    return qfont;
+}
+
+QtControlPeer::~QtControlPeer()
+{
+    delete widget_;
+}
+
+void QtControlPeer::SetBounds(int left, int top, int width, int height)
+{
+    widget_->setGeometry(left, top, width, height);
+}
+
+void QtControlPeer::SetEnabled(bool enabled)
+{
+    widget_->setEnabled(enabled);
+}
+
+void QtControlPeer::SetFont(const TFont& font)
+{
+    widget_->setFont(ToQFont(font));
+    QPalette palette = widget_->palette();
+    const QColor color = ToQColor(font.Color);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, role, color);
+        palette.setColor(QPalette::Inactive, role, color);
+    }
+    widget_->setPalette(palette);
+}
+
+void QtControlPeer::SetColor(TColor color)
+{
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::Base, ToQColor(color));
+    palette.setColor(QPalette::Window, ToQColor(color));
+    widget_->setPalette(palette);
+}
+
+void QtControlPeer::SetFocus()
+{
+    widget_->setFocus(Qt::OtherFocusReason);
+}
+
+void QtControlPeer::Invalidate()
+{
+    widget_->update();
+}
+
+} // namespace qtbackend

@@ -1,0 +1,176 @@
+#include "Unit1.h"
+
+#include "AttributeStates.h"
+
+#include <optional>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+using morvane::CheckState;
+
+// The core's states and the list's are numbered alike, but that is not relied on.
+TCheckBoxState ToList(CheckState state)
+{
+    switch (state) {
+    case CheckState::Checked: return TCheckBoxState::cbChecked;
+    case CheckState::Grayed: return TCheckBoxState::cbGrayed;
+    case CheckState::Unchecked: break;
+    }
+    return TCheckBoxState::cbUnchecked;
+}
+
+CheckState FromList(TCheckBoxState state)
+{
+    switch (state) {
+    case TCheckBoxState::cbChecked: return CheckState::Checked;
+    case TCheckBoxState::cbGrayed: return CheckState::Grayed;
+    case TCheckBoxState::cbUnchecked: break;
+    }
+    return CheckState::Unchecked;
+}
+
+// From this many paths on an operation shows the busy cursor; below it the cursor
+// would only flicker.
+constexpr morvane::PathCount ManyPaths = 200;
+
+std::optional<TBusyCursor>& BusyIfMany(std::optional<TBusyCursor>& busy, const std::string& list)
+{
+    if (list.size() >= ManyPaths && morvane::CountPaths(list) >= ManyPaths)
+        busy.emplace();
+    return busy;
+}
+
+} // namespace
+
+TForm1::TForm1(TComponent* Owner) : TForm1(Owner, morvane::SystemFileCalls()) {}
+
+TForm1::TForm1(TComponent* Owner, morvane::FileCalls& files) : TForm(Owner), files_(files)
+{
+    LoadLayout();
+}
+
+TNotifyEvent TForm1::Bind(std::string_view handlerName)
+{
+    const Handler handler = PublishedHandlers().at(handlerName);
+    return [this, handler](TObject* sender) { (this->*handler)(sender); };
+}
+
+const std::map<std::string_view, TForm1::Handler>& TForm1::PublishedHandlers()
+{
+    static const std::map<std::string_view, Handler> handlers{
+        {"edit1DblClick", &TForm1::edit1DblClick},
+        {"edit1Change", &TForm1::edit1Change},
+        {"attrChangeClickCheck", &TForm1::attrChangeClickCheck},
+        {"attrChangeClick", &TForm1::attrChangeClick},
+        {"btn1Click", &TForm1::btn1Click},
+    };
+    return handlers;
+}
+
+void TForm1::edit1DblClick(TObject*)
+{
+    OpenFiles();
+}
+
+void TForm1::btn1Click(TObject*)
+{
+    OpenFiles();
+}
+
+void TForm1::edit1Change(TObject*)
+{
+    std::optional<TBusyCursor> busy;
+    BusyIfMany(busy, edit1->Text());
+    if (CheckPaths().valid)
+        RefreshStates();
+}
+
+void TForm1::attrChangeClickCheck(TObject*)
+{
+    std::optional<TBusyCursor> busy;
+    BusyIfMany(busy, edit1->Text());
+    ApplyAttribute(attrChange->ItemIndex());
+}
+
+// Selecting a row writes its shown state, exactly as a toggle writes the toggled one.
+void TForm1::attrChangeClick(TObject*)
+{
+    if (attrChange->OnClickCheck)
+        attrChange->OnClickCheck(this);
+}
+
+void TForm1::OpenFiles()
+{
+    if (OpenFile->Execute())
+        edit1->SetText(morvane::JoinPaths(OpenFile->Files()));
+    std::optional<TBusyCursor> busy;
+    BusyIfMany(busy, edit1->Text());
+    CheckPaths();
+}
+
+void TForm1::FormDropFiles(TObject*, const std::vector<std::string>& paths)
+{
+    edit1->SetText(morvane::JoinPaths(paths));
+    std::optional<TBusyCursor> busy;
+    BusyIfMany(busy, edit1->Text());
+    CheckPaths();
+}
+
+void TForm1::TakeFirstPath(std::string_view& list, std::string_view& path)
+{
+    morvane::TakeFirstPath(list, path);
+}
+
+morvane::PathCheck TForm1::CheckPaths()
+{
+    const morvane::PathCheck check = morvane::CheckPaths(edit1->Text(), files_);
+    if (check.valid) {
+        edit1->SetParentFont(true);
+        attrChange->SetEnabled(true);
+    } else {
+        edit1->SetFontColor(clRed);
+        attrChange->SetEnabled(false);
+    }
+    label1->SetCaption(morvane::StatusText(check));
+    return check;
+}
+
+void TForm1::ClearChecks()
+{
+    for (int i = 0; i < attrChange->Count(); ++i)
+        attrChange->SetChecked(i, false);
+}
+
+void TForm1::RefreshStates()
+{
+    const morvane::PathCheck check = CheckPaths();
+    if (!check.valid) {
+        ClearChecks();
+        return;
+    }
+    attrChange->SetAllowGrayed(true);
+    morvane::RowStates shown{};
+    for (std::size_t row = 0; row < shown.size(); ++row)
+        shown[row] = FromList(attrChange->State(static_cast<int>(row)));
+    const std::string list = edit1->Text();
+    const morvane::RowStates merged = morvane::MergeStates(list, check.count, files_, shown);
+    for (std::size_t row = 0; row < merged.size(); ++row)
+        attrChange->SetState(static_cast<int>(row), ToList(merged[row]));
+    attrChange->SetAllowGrayed(false);
+}
+
+void TForm1::ApplyAttribute(int position)
+{
+    const morvane::PathCheck check = CheckPaths();
+    if (!check.valid)
+        return;
+    const int current = attrChange->ItemIndex();
+    if (current >= 0 && position >= 0 && static_cast<std::size_t>(position) < morvane::AttributeTable.size()) {
+        const std::string list = edit1->Text();
+        morvane::ApplyToPaths(list, check.count, static_cast<std::size_t>(position),
+                              FromList(attrChange->State(current)), files_);
+    }
+    RefreshStates();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The tool's one window: the path list in an edit box, the status line, the Open
+// button and the check list of the four attributes. The selection is nothing but
+// edit1's text and the attribute states nothing but attrChange's item states.
+
+#include "CheckLst.h"
+#include "Dialogs.h"
+#include "FileCalls.h"
+#include "Forms.h"
+#include "PathList.h"
+#include "StdCtrls.h"
+#include "XPMan.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TForm1 : public TForm {
+public: // published: the stored layout sets these up and binds the handlers by name
+    TCheckListBox* attrChange;
+    TOpenDialog* OpenFile;
+    TLabel* label1;
+    TEdit* edit1;
+    TBitBtn* btn1;
+    TXPManifest* xpmnfst1;
+
+    void edit1DblClick(TObject* Sender);
+    void edit1Change(TObject* Sender);
+    void attrChangeClickCheck(TObject* Sender);
+    void attrChangeClick(TObject* Sender);
+    void btn1Click(TObject* Sender);
+
+public:
+    // On the system's files.
+    explicit TForm1(TComponent* Owner);
+    // On the given files; tests pass fakes or point it at a temporary folder.
+    TForm1(TComponent* Owner, morvane::FileCalls& files);
+
+    // Runs the open dialog; a confirmed choice replaces edit1's text. The check and
+    // its display run either way.
+    void OpenFiles();
+    // Files or folders dropped on the window take the place of the text, joined like
+    // a dialog choice.
+    void FormDropFiles(TObject* Sender, const std::vector<std::string>& paths);
+
+    void TakeFirstPath(std::string_view& list, std::string_view& path);
+    // Validates edit1's text and shows the outcome: the count or the failure text in
+    // label1, edit1's text in the window's font or red, attrChange enabled or not.
+    morvane::PathCheck CheckPaths();
+    // Checked rows become Unchecked; Grayed rows stay.
+    void ClearChecks();
+    // Validates again and shows the merged states of all listed paths.
+    void RefreshStates();
+    // Writes the shown state of the current row's attribute to every listed path,
+    // then refreshes. Without a current row nothing is written.
+    void ApplyAttribute(int position);
+
+    using Handler = void (TForm1::*)(TObject*);
+    // The published handlers by name, for the stored layout's bindings.
+    static const std::map<std::string_view, Handler>& PublishedHandlers();
+
+private:
+    // Unit1Layout.cpp: makes the controls and sets every stored property.
+    void LoadLayout();
+    TNotifyEvent Bind(std::string_view handlerName);
+
+    morvane::FileCalls& files_;
+};
+
+extern TForm1* Form1;
