@@ -1,0 +1,13 @@
+#pragma once
+// The layer's texts are UTF-8; Windows' wide calls take UTF-16. These convert at
+// the edge, and nowhere else.
+
+#include <string>
+#include <string_view>
+
+namespace win32 {
+
+std::wstring Wide(std::string_view utf8);
+std::string Utf8(std::wstring_view wide);
+
+} // namespace win32

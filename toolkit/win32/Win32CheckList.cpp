@@ -1,0 +1,183 @@
+#include "Win32CheckList.h"
+
+#include "WideText.h"
+
+#include <vsstyle.h>
+#include <windowsx.h>
+
+namespace win32 {
+
+Win32CheckList::Win32CheckList(TCheckListBox& list, HWND parent) : Win32Peer(list), list_(list)
+{
+    // No border of its own, and exactly the height it is given.
+    Create(L"LISTBOX", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT, 0, parent);
+    LoadTheme();
+}
+
+Win32CheckList::~Win32CheckList()
+{
+    if (theme_)
+        CloseThemeData(theme_);
+}
+
+// The check glyph and its size: the theme's check box part where visual styles are on,
+// otherwise the classic one, whose size the system's check-box bitmap (four glyphs
+// across, three rows) gives.
+void Win32CheckList::LoadTheme()
+{
+    if (theme_)
+        CloseThemeData(theme_);
+    theme_ = IsAppThemed() ? OpenThemeData(Handle(), L"BUTTON") : nullptr;
+    glyph_ = SIZE{13, 13};
+    if (theme_) {
+        HDC dc = GetDC(Handle());
+        SIZE size{};
+        if (SUCCEEDED(GetThemePartSize(theme_, dc, BP_CHECKBOX, CBS_UNCHECKEDNORMAL, nullptr, TS_DRAW, &size)))
+            glyph_ = size;
+        ReleaseDC(Handle(), dc);
+    } else if (HBITMAP boxes = LoadBitmapW(nullptr, MAKEINTRESOURCEW(OBM_CHECKBOXES))) {
+        BITMAP bitmap{};
+        if (GetObjectW(boxes, sizeof bitmap, &bitmap))
+            glyph_ = SIZE{bitmap.bmWidth / 4, bitmap.bmHeight / 3};
+        DeleteObject(boxes);
+    }
+}
+
+// The list box holds one empty entry per item, only so that it asks for each to be drawn.
+void Win32CheckList::Invalidate()
+{
+    HWND hwnd = Handle();
+    if (!hwnd)
+        return;
+    SendMessageW(hwnd, LB_SETITEMHEIGHT, 0, MAKELPARAM(list_.ItemHeight(), 0));
+    if (SendMessageW(hwnd, LB_GETCOUNT, 0, 0) != list_.Count()) {
+        SendMessageW(hwnd, LB_RESETCONTENT, 0, 0);
+        for (int i = 0; i < list_.Count(); ++i)
+            SendMessageW(hwnd, LB_ADDSTRING, 0, static_cast<LPARAM>(i));
+    }
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void Win32CheckList::InvalidateItem(int index)
+{
+    RECT rect{};
+    if (Handle() && SendMessageW(Handle(), LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rect)) != LB_ERR)
+        InvalidateRect(Handle(), &rect, TRUE);
+}
+
+// A disabled list draws its boxes disabled and its captions gray.
+void Win32CheckList::SetEnabled(bool enabled)
+{
+    Win32Peer::SetEnabled(enabled);
+    Win32Peer::Invalidate();
+}
+
+void Win32CheckList::DrawCheck(HDC dc, const RECT& box, TCheckBoxState state, bool enabled) const
+{
+    if (theme_) {
+        int part = CBS_UNCHECKEDNORMAL;
+        if (state == TCheckBoxState::cbChecked)
+            part = enabled ? CBS_CHECKEDNORMAL : CBS_CHECKEDDISABLED;
+        else if (state == TCheckBoxState::cbGrayed)
+            part = enabled ? CBS_MIXEDNORMAL : CBS_MIXEDDISABLED;
+        else
+            part = enabled ? CBS_UNCHECKEDNORMAL : CBS_UNCHECKEDDISABLED;
+        DrawThemeBackground(theme_, dc, BP_CHECKBOX, part, &box, nullptr);
+        return;
+    }
+    UINT look = DFCS_BUTTONCHECK;
+    if (state == TCheckBoxState::cbChecked)
+        look |= DFCS_CHECKED;
+    else if (state == TCheckBoxState::cbGrayed)
+        look = DFCS_BUTTON3STATE | DFCS_CHECKED; // the classic mixed box: a gray check
+    if (!enabled)
+        look |= DFCS_INACTIVE;
+    RECT rect = box;
+    DrawFrameControl(dc, &rect, DFC_BUTTON, look);
+}
+
+// One row: the window's colour behind it, the check box in the leading column, then the
+// caption, highlighted when it is the current item and gray when the list is disabled.
+void Win32CheckList::DrawItem(const DRAWITEMSTRUCT& item)
+{
+    HDC dc = item.hDC;
+    const RECT row = item.rcItem;
+    FillRect(dc, &row, BrushFor(list_.Color()));
+    const int index = static_cast<int>(item.itemID);
+    if (item.itemID == static_cast<UINT>(-1) || index >= list_.Count())
+        return;
+
+    const bool enabled = list_.Enabled();
+    const int rowHeight = row.bottom - row.top;
+    RECT box{row.left + 1, row.top + (rowHeight - glyph_.cy) / 2, 0, 0};
+    box.right = box.left + glyph_.cx;
+    box.bottom = box.top + glyph_.cy;
+    DrawCheck(dc, box, list_.State(index), enabled);
+
+    RECT caption{row.left + list_.CheckColumnWidth(), row.top, row.right, row.bottom};
+    const bool current = index == list_.ItemIndex();
+    COLORREF text = enabled ? ToColorRef(list_.Font().Color) : GetSysColor(COLOR_GRAYTEXT);
+    if (current && enabled) {
+        FillRect(dc, &caption, GetSysColorBrush(COLOR_HIGHLIGHT));
+        text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    }
+    HGDIOBJ previous = SelectObject(dc, FontHandle());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, text);
+    RECT textRect = caption;
+    textRect.left += 2;
+    const std::wstring wide = Wide(list_.Items()[static_cast<std::size_t>(index)]);
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &textRect,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, previous);
+    if (current && GetFocus() == Handle())
+        DrawFocusRect(dc, &caption);
+}
+
+// Presses and keys go to the toolkit's list, never to the list box's own selection.
+bool Win32CheckList::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: // the second press of a double-click toggles once more
+        if (GetFocus() != Handle())
+            ::SetFocus(Handle());
+        list_.MouseDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return true;
+    case WM_KEYDOWN: {
+        static const std::pair<WPARAM, ListKey> keys[] = {
+            {VK_UP, ListKey::Up},       {VK_DOWN, ListKey::Down},         {VK_HOME, ListKey::Home},
+            {VK_END, ListKey::End},     {VK_PRIOR, ListKey::PageUp},      {VK_NEXT, ListKey::PageDown},
+        };
+        for (const auto& [virtualKey, key] : keys)
+            if (wParam == virtualKey) {
+                list_.KeyDown(key);
+                return true;
+            }
+        return false;
+    }
+    case WM_CHAR:
+        // Characters outside the Basic Multilingual Plane match no caption; their
+        // surrogate halves are dropped.
+        if (wParam < 0xD800 || wParam > 0xDFFF)
+            list_.KeyPress(static_cast<char32_t>(wParam), static_cast<std::int64_t>(GetMessageTime()));
+        return true;
+    case WM_GETDLGCODE:
+        // Arrows and characters are the list's own, not the dialog navigation's.
+        result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        return true;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        result = Default(message, wParam, lParam);
+        Win32Peer::Invalidate();
+        return true;
+    case WM_THEMECHANGED:
+        LoadTheme();
+        Win32Peer::Invalidate();
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace win32

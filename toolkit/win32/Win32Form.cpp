@@ -1,0 +1,276 @@
+#include "Win32Form.h"
+
+#include "WideText.h"
+
+#include <shellapi.h>
+
+#include <vector>
+
+namespace win32 {
+namespace {
+
+const wchar_t* const FormClass = L"MorvaneForm";
+const wchar_t* const ApplicationClass = L"MorvaneApplication";
+
+// The program's main icon, MAINICON in its resources, at the size asked for.
+HICON MainIcon(int metricX, int metricY)
+{
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                         GetSystemMetrics(metricX), GetSystemMetrics(metricY), LR_DEFAULTCOLOR));
+}
+
+void RegisterOnce(const wchar_t* name, WNDPROC procedure)
+{
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &existing))
+        return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = MainIcon(SM_CXICON, SM_CYICON);
+    wc.hIconSm = MainIcon(SM_CXSMICON, SM_CYSMICON);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
+}
+
+// A fixed frame: caption, system menu and minimize button; no sizing border, no maximize.
+constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+} // namespace
+
+Win32Application::Win32Application()
+{
+    RegisterOnce(ApplicationClass, WindowProc);
+    // A popup without size, placed mid-screen, as the owner of every form: its caption
+    // is the text of the taskbar button.
+    hwnd_ = CreateWindowExW(0, ApplicationClass, L"", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU |
+                                                         WS_MINIMIZEBOX,
+                            GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+Win32Application::~Win32Application()
+{
+    if (hwnd_)
+        DestroyWindow(hwnd_);
+}
+
+void Win32Application::SetTitle(const std::string& title)
+{
+    SetWindowTextW(hwnd_, Wide(title).c_str());
+}
+
+// Tab and Shift+Tab move between the main window's controls as in a dialog.
+void Win32Application::Run()
+{
+    MSG msg;
+    while (mainForm_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (mainForm_ && IsDialogMessageW(mainForm_, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void Win32Application::ShowError(const std::string& title, const std::string& message)
+{
+    HWND owner = mainForm_ && IsWindowVisible(mainForm_) ? mainForm_ : hwnd_;
+    MessageBoxW(owner, Wide(message).c_str(), Wide(title).c_str(), MB_ICONSTOP | MB_OK);
+}
+
+// Handlers run to their end without taking messages, so the cursor set here stays
+// until the next WM_SETCURSOR after them.
+void Win32Application::SetBusy(bool busy)
+{
+    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void Win32Application::FormCreated(HWND form)
+{
+    if (!mainForm_)
+        mainForm_ = form;
+}
+
+void Win32Application::FormDestroyed(HWND form)
+{
+    if (form != mainForm_)
+        return;
+    mainForm_ = nullptr;
+    PostQuitMessage(0);
+}
+
+void Win32Application::ShowButton()
+{
+    if (!IsWindowVisible(hwnd_))
+        ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+}
+
+// Minimizing the owner hides the forms it owns, and restoring it shows them again.
+void Win32Application::Minimize()
+{
+    ShowWindow(hwnd_, SW_MINIMIZE);
+}
+
+LRESULT CALLBACK Win32Application::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<Win32Application*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self && self->mainForm_) {
+        switch (message) {
+        case WM_SETFOCUS:
+            // Activated from the taskbar: the focus belongs in the main window.
+            if (IsWindowVisible(self->mainForm_) && IsWindowEnabled(self->mainForm_)) {
+                SetActiveWindow(self->mainForm_);
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            // "Close window" on the taskbar button closes the main window.
+            PostMessageW(self->mainForm_, WM_CLOSE, 0, 0);
+            return 0;
+        default:
+            break;
+        }
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+Win32Form::Win32Form(TForm& form, Win32Application& application)
+    : Win32Peer(form), form_(form), application_(application)
+{
+    RegisterOnce(FormClass, DefWindowProcW);
+    Create(FormClass, FormStyle, 0, application.Handle());
+    application_.FormCreated(Handle());
+    DragAcceptFiles(Handle(), TRUE);
+}
+
+Win32Form::~Win32Form() = default;
+
+// The form's Left/Top/Width/Height are the outer frame's.
+void Win32Form::SetBounds(int left, int top, int width, int height)
+{
+    if (!Handle())
+        return;
+    const UINT sizing = width > 0 && height > 0 ? 0 : SWP_NOSIZE;
+    SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | sizing);
+}
+
+void Win32Form::SetClientSize(int width, int height)
+{
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, FormStyle, FALSE, 0);
+    SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Dialog navigation follows the windows' z-order and their WS_TABSTOP style.
+void Win32Form::SetTabOrder(const std::vector<ControlPeer*>& order)
+{
+    HWND previous = HWND_TOP;
+    for (ControlPeer* peer : order) {
+        auto* control = dynamic_cast<Win32Peer*>(peer);
+        if (!control || !control->Handle())
+            continue;
+        HWND child = control->Handle();
+        SetWindowLongPtrW(child, GWL_STYLE, GetWindowLongPtrW(child, GWL_STYLE) | WS_TABSTOP);
+        SetWindowPos(child, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = child;
+    }
+}
+
+// Centred on the primary screen, frame included.
+void Win32Form::CenterOnScreen()
+{
+    RECT frame{};
+    GetWindowRect(Handle(), &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Form::Show()
+{
+    application_.ShowButton();
+    ShowWindow(Handle(), SW_SHOWNORMAL);
+    UpdateWindow(Handle());
+    SetForegroundWindow(Handle());
+}
+
+bool Win32Form::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_COMMAND:
+        // Notifications go to the control that sent them; menu and accelerator
+        // commands (no control) have no use here.
+        if (Win32Peer* child = FromHandle(reinterpret_cast<HWND>(lParam)))
+            child->Command(HIWORD(wParam));
+        return true;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (Win32Peer* child = FromHandle(item->hwndItem)) {
+            child->DrawItem(*item);
+            result = TRUE;
+            return true;
+        }
+        return false;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+        if (Win32Peer* child = FromHandle(reinterpret_cast<HWND>(lParam)))
+            if (HBRUSH brush = child->ControlColor(reinterpret_cast<HDC>(wParam))) {
+                result = reinterpret_cast<LRESULT>(brush);
+                return true;
+            }
+        return false;
+    case WM_ERASEBKGND: {
+        RECT client{};
+        GetClientRect(Handle(), &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, BrushFor(form_.Color()));
+        result = 1;
+        return true;
+    }
+    case WM_ACTIVATE:
+        // Like a dialog, the window gives the focus back to the control that had it.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            lastFocus_ = focus && IsChild(Handle(), focus) ? focus : nullptr;
+        } else if (lastFocus_ && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_)) {
+            ::SetFocus(lastFocus_);
+        }
+        result = 0;
+        return lastFocus_ != nullptr && LOWORD(wParam) != WA_INACTIVE;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            application_.Minimize();
+            return true;
+        }
+        return false;
+    case WM_DROPFILES: {
+        auto drop = reinterpret_cast<HDROP>(wParam);
+        std::vector<std::string> paths;
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring path(DragQueryFileW(drop, i, nullptr, 0), L'\0');
+            DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+            paths.push_back(Utf8(path));
+        }
+        DragFinish(drop);
+        form_.FilesDropped(paths);
+        return true;
+    }
+    case WM_DESTROY:
+        application_.FormDestroyed(Handle());
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace win32

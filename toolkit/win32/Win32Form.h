@@ -1,0 +1,58 @@
+#pragma once
+// The window and the application: a fixed-size top-level window owned by the
+// application's own hidden window, which carries the taskbar button and its title.
+
+#include "Forms.h"
+#include "Win32Peer.h"
+
+#include <string>
+
+namespace win32 {
+
+class Win32Application final : public ApplicationPeer {
+public:
+    Win32Application();
+    ~Win32Application() override;
+    Win32Application(const Win32Application&) = delete;
+    Win32Application& operator=(const Win32Application&) = delete;
+
+    void SetTitle(const std::string& title) override;
+    void Run() override;
+    void ShowError(const std::string& title, const std::string& message) override;
+    void SetBusy(bool busy) override;
+
+    HWND Handle() const { return hwnd_; }
+    // The first window made is the main one: closing it ends Run.
+    void FormCreated(HWND form);
+    void FormDestroyed(HWND form);
+    // Shows the taskbar button; the window itself has no size.
+    void ShowButton();
+    void Minimize();
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND hwnd_ = nullptr;
+    HWND mainForm_ = nullptr;
+};
+
+class Win32Form final : public Win32Peer, public FormPeer {
+public:
+    Win32Form(TForm& form, Win32Application& application);
+    ~Win32Form() override;
+
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetClientSize(int width, int height) override;
+    void SetTabOrder(const std::vector<ControlPeer*>& order) override;
+    void CenterOnScreen() override;
+    void Show() override;
+
+protected:
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    TForm& form_;
+    Win32Application& application_;
+    HWND lastFocus_ = nullptr;
+};
+
+} // namespace win32
