@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -36,9 +37,23 @@ bool PutRawBlob(const std::string& path, const Bytes& blob)
     return setxattr(path.c_str(), "user.DOSATTRIB", blob.data(), blob.size(), 0) == 0;
 }
 
+// Whether the FAT attribute ioctls answer on `dir` (exfat lacks them before Linux 6.14 or so).
+bool FatIoctlsAnswer(const std::string& dir)
+{
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unsigned attrib = 0;
+    bool answers = ioctl(fd, 0x80047210, &attrib) == 0 || errno != ENOTTY;
+    close(fd);
+    return answers;
+}
+
 class RealFiles : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { Prepare(true); }
+
+    void Prepare(bool needsAttributes)
     {
         const char* base = std::getenv("MORVANE_STORE_DIR");
         ASSERT_TRUE(dir.Ok()) << "cannot make a folder in " << (base ? base : "/tmp");
@@ -46,8 +61,12 @@ protected:
         ASSERT_TRUE(found.has_value());
         store = *found;
         savedUmask = umask(022);
+        if (!needsAttributes)
+            return;
         if (store == Store::Blob && !HoldsUserXattrs(dir.Path()))
             GTEST_SKIP() << "the file system of " << dir.Path() << " keeps no user xattrs";
+        if (store == Store::Fat && !FatIoctlsAnswer(dir.Path()))
+            GTEST_SKIP() << "this kernel has no FAT attribute ioctls for " << dir.Path();
     }
     void TearDown() override { umask(savedUmask); }
 
@@ -70,7 +89,13 @@ struct ExistenceCase {
     bool isFile, isDirectory;
 };
 
-TEST_F(RealFiles, ExistenceTestsTakeNamesLiterallyAndFollowLinks)
+// The existence tests need no attribute store.
+class Names : public RealFiles {
+protected:
+    void SetUp() override { Prepare(false); }
+};
+
+TEST_F(Names, ExistenceTestsTakeNamesLiterallyAndFollowLinks)
 {
     const std::vector<ExistenceCase> cases = {
         {"file", [](const StoreDir& d) { return d.File("plain"); }, true, false},
