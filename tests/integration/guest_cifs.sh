@@ -5,18 +5,18 @@
 # 10.0.2.2 becomes one to 127.0.0.1 here; no tap, bridge or real address), and our
 # code reads and writes user.cifs.dosattrib there and runs the file-call tests.
 # smbclient on the host sets the attributes before the boot and reads them after.
-# Usage: guest_cifs.sh STATE_DIR CACHE_DIR PROBE_STATIC [SUITE_STATIC]
+# Usage: guest_cifs.sh STATE_DIR CACHE_DIR PROBE_STATIC CASES_STATIC [SUITE_STATIC]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-state=$1 cache=$2 probe=$3 suite=${4:-}
+state=$1 cache=$2 probe=$3 cases=$4 suite=${5:-}
 export TZ=UTC
 
 need_probe "$probe"
 need_root "smbd with a private user database"
 need_guest_tools
 need_tool smbd smbclient smbpasswd
-programs=("$probe")
+programs=("$probe" "$cases")
 [ -n "$suite" ] && programs+=("$suite")
 bash "$here/guest_prepare.sh" "$cache" "${programs[@]}"
 
@@ -36,7 +36,8 @@ other_get() { smb_get "$@"; }
 cross_prepare "$state/job/plan"
 smb_flush
 cp "$here/ours.sh" "$state/job/ours.sh"
-write_suite_step "$suite" /mnt/store/suite >"$state/job/suite.sh"
+# The share mounted a second time as user 65534's, for the plain user's own entries.
+write_guest_tests "$suite" "$cases" /mnt/store /mnt/readonly /mnt/plain/plain >"$state/job/tests.sh"
 cat >"$state/job/job.sh" <<EOF
 ip link set lo up
 ip link set eth0 up
@@ -44,16 +45,20 @@ ip addr add 10.0.2.15/24 dev eth0
 mkdir -p /mnt/store
 mount -t cifs //10.0.2.2/share /mnt/store \
     -o ip=10.0.2.2,port=$smb_port,username=$smb_user,password=$smb_password,vers=3.1.1 || exit 90
+mkdir -p /mnt/store/plain /mnt/plain
+mount -t cifs //10.0.2.2/share /mnt/plain \
+    -o ip=10.0.2.2,port=$smb_port,username=$smb_user,password=$smb_password,vers=3.1.1,uid=65534,forceuid,gid=65534,forcegid || exit 90
 echo "guest: cifs mounted"
 sh /ours.sh /bin/$(basename "$probe") /mnt/store /plan
-sh /suite.sh
+sh /tests.sh
+umount /mnt/plain || exit 91
 umount /mnt/store || exit 91
 EOF
 guest_boot "$cache" "$state" "$state/job" \
     -netdev user,id=net0,ipv6=off -device virtio-net-pci,netdev=net0
 [ "$guest_status" = 0 ] || { tail -40 "$state/console.txt"; fail "the guest job ended with '${guest_status:-no report}'"; }
 grep -a '^guest: kernel' "$state/console.txt"
-check_guest_suite "$suite" "$state/console.txt"
+check_guest_tests "$state/console.txt" platform_tests "$suite" store_cases "$cases"
 smb_list
 cross_verify "$state/console.txt"
 stop_smbd

@@ -4,16 +4,16 @@
 # FAT attribute ioctls on it; on a guest kernel without them this test skips and
 # says so. Where they exist, our code sets each bit there, the guest remounts the
 # disk and our code must read the same, and the file-call tests run on it.
-# Usage: guest_exfat.sh STATE_DIR CACHE_DIR PROBE_STATIC [SUITE_STATIC]
+# Usage: guest_exfat.sh STATE_DIR CACHE_DIR PROBE_STATIC CASES_STATIC [SUITE_STATIC]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-state=$1 cache=$2 probe=$3 suite=${4:-}
+state=$1 cache=$2 probe=$3 cases=$4 suite=${5:-}
 
 need_probe "$probe"
 need_guest_tools
 need_tool mkfs.exfat
-programs=("$probe")
+programs=("$probe" "$cases")
 [ -n "$suite" ] && programs+=("$suite")
 bash "$here/guest_prepare.sh" "$cache" "${programs[@]}"
 
@@ -37,7 +37,7 @@ for kind in F D; do
     done
 done
 cp "$here/ours.sh" "$state/job/ours.sh"
-write_suite_step "$suite" /mnt/store/suite >"$state/job/suite.sh"
+write_guest_tests "$suite" "$cases" /mnt/store /mnt/readonly >"$state/job/tests.sh"
 probe_in_guest=/bin/$(basename "$probe")
 cat >"$state/job/job.sh" <<EOF
 mkdir -p /mnt/store
@@ -54,7 +54,7 @@ sh /ours.sh $probe_in_guest /mnt/store /write-plan
 umount /mnt/store || exit 91
 mount -t exfat /dev/vda /mnt/store || exit 92
 sh /ours.sh $probe_in_guest /mnt/store /read-plan
-sh /suite.sh
+sh /tests.sh
 umount /mnt/store || exit 91
 EOF
 guest_boot "$cache" "$state" "$state/job" \
@@ -73,5 +73,5 @@ for kind in F D; do
         expect_word ours "$name" "${line##* }" "$letters"
     done
 done
-check_guest_suite "$suite" "$state/console.txt"
+check_guest_tests "$state/console.txt" platform_tests "$suite" store_cases "$cases"
 finish

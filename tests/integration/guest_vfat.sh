@@ -4,16 +4,16 @@
 # the image; the guest's kernel mounts it and our code reads and writes there
 # (the FAT ioctls) and runs the file-call tests; after the guest powers off,
 # mattrib reads the directory entries our code wrote.
-# Usage: guest_vfat.sh STATE_DIR CACHE_DIR PROBE_STATIC [SUITE_STATIC]
+# Usage: guest_vfat.sh STATE_DIR CACHE_DIR PROBE_STATIC CASES_STATIC [SUITE_STATIC]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-state=$1 cache=$2 probe=$3 suite=${4:-}
+state=$1 cache=$2 probe=$3 cases=$4 suite=${5:-}
 
 need_probe "$probe"
 need_guest_tools
 need_tool mkfs.vfat mcopy mmd mattrib
-programs=("$probe")
+programs=("$probe" "$cases")
 [ -n "$suite" ] && programs+=("$suite")
 bash "$here/guest_prepare.sh" "$cache" "${programs[@]}"
 
@@ -45,19 +45,26 @@ other_get() {
 
 cross_prepare "$state/job/plan"
 cp "$here/ours.sh" "$state/job/ours.sh"
-write_suite_step "$suite" /mnt/store/suite >"$state/job/suite.sh"
+# A second image, mounted as user 65534's, for the plain user's own entries.
+plain_image="$state/plain.img"
+mkfs.vfat -C -n PLAIN "$plain_image" 8192 >/dev/null
+write_guest_tests "$suite" "$cases" /mnt/store /mnt/readonly /mnt/plain >"$state/job/tests.sh"
 cat >"$state/job/job.sh" <<EOF
 mkdir -p /mnt/store
 mount -t vfat /dev/vda /mnt/store || exit 90
+mkdir -p /mnt/plain
+mount -t vfat -o uid=65534,gid=65534 /dev/vdb /mnt/plain || exit 90
 echo "guest: vfat mounted"
 sh /ours.sh /bin/$(basename "$probe") /mnt/store /plan
-sh /suite.sh
+sh /tests.sh
+umount /mnt/plain || exit 91
 umount /mnt/store || exit 91
 EOF
 guest_boot "$cache" "$state" "$state/job" \
-    -drive "file=$image,format=raw,if=virtio,cache=unsafe"
+    -drive "file=$image,format=raw,if=virtio,cache=unsafe" \
+    -drive "file=$plain_image,format=raw,if=virtio,cache=unsafe"
 [ "$guest_status" = 0 ] || { tail -40 "$state/console.txt"; fail "the guest job ended with '${guest_status:-no report}'"; }
 grep -a '^guest: kernel' "$state/console.txt"
-check_guest_suite "$suite" "$state/console.txt"
+check_guest_tests "$state/console.txt" platform_tests "$suite" store_cases "$cases"
 cross_verify "$state/console.txt"
 finish

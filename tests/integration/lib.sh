@@ -24,6 +24,20 @@ finish() {
     echo "all checks passed"
 }
 
+# Steps run when the script exits, last added first (stop a server, unmount...).
+cleanup_steps=()
+at_exit() {
+    cleanup_steps+=("$1")
+    trap run_cleanup EXIT
+}
+run_cleanup() {
+    local i
+    for ((i = ${#cleanup_steps[@]} - 1; i >= 0; i--)); do
+        eval "${cleanup_steps[i]}" || true
+    done
+    cleanup_steps=()
+}
+
 need_tool() {
     local tool
     for tool in "$@"; do
@@ -108,7 +122,7 @@ EOF
         # In a session of its own: smbd ends its whole process group when it stops.
         setsid smbd --foreground --no-process-group -s "$state/smb.conf" >"$state/log/stdout.log" 2>&1 &
         smb_pid=$!
-        trap stop_smbd EXIT
+        at_exit stop_smbd
         local wait
         for wait in $(seq 1 100); do
             kill -0 "$smb_pid" 2>/dev/null || break
@@ -223,20 +237,73 @@ cross_verify() {
     done
 }
 
-# Runs the file-call tests with their temporary folders inside DIR; empty SUITE
-# means they were not built, which the caller reports.
-run_suite() {
-    local suite=$1 dir=$2 log=$3
-    if [ -z "$suite" ]; then
-        check_failed "the file-call tests (platform_tests) are not built"
+# Runs one gtest program on the host; the environment words (NAME=VALUE) tell it
+# where. An empty PROGRAM means it was not built, which fails the test.
+run_tests() {
+    local label=$1 program=$2 log=$3
+    shift 3
+    if [ -z "$program" ]; then
+        check_failed "$label is not built"
         return
     fi
-    if MORVANE_STORE_DIR=$dir "$suite" >"$log" 2>&1; then
-        echo "file-call tests in $dir: $(grep -a 'PASSED' "$log" | tail -1)"
+    if env "$@" "$program" --gtest_color=no >"$log" 2>&1; then
+        echo "$label: $(grep -a -E '^\[  (PASSED|SKIPPED) +\] [0-9]' "$log" | tr '\n' ' ')"
+        grep -a -E '^\[  SKIPPED \] [A-Z]|^\[   NOTE' "$log" | grep -v ' ms)$' || true
     else
-        cat "$log"
-        check_failed "the file-call tests failed in $dir"
+        grep -a -B20 -E '^\[  FAILED  \] [A-Z]' "$log" | head -150
+        check_failed "$label failed ($log)"
     fi
+}
+# A read-only bind mount of DIR at VIEW, for the failed-write cases.
+readonly_view() {
+    local dir=$1 view=$2
+    mkdir -p "$view"
+    mount --bind "$dir" "$view" && mount -o remount,bind,ro "$view" || fail "cannot make a read-only view of $dir"
+    at_exit "umount '$view'"
+}
+
+# The guest's lines that run the file-call tests (STORE/suite) and the store cases
+# (STORE/cases, its read-only view at VIEW, PLAIN for entries of user 65534, both
+# optional) and report each program's exit status and counts on the console.
+write_guest_tests() {
+    local suite=$1 cases=$2 store=$3 view=${4:-} plain=${5:-}
+    echo "mkdir -p $store/suite $store/cases"
+    [ -z "$view" ] || echo "mkdir -p $view && mount -o bind $store/cases $view && mount -o remount,bind,ro $view"
+    guest_program platform_tests "$suite" "MORVANE_STORE_DIR=$store/suite"
+    guest_program store_cases "$cases" "MORVANE_STORE_DIR=$store/cases" \
+        ${view:+MORVANE_READONLY_VIEW=$view} ${plain:+MORVANE_PLAIN_DIR=$plain}
+    [ -z "$view" ] || echo "umount $view"
+}
+guest_program() {
+    local label=$1 program=$2
+    shift 2
+    [ -n "$program" ] || return 0
+    echo "env $* /bin/$(basename "$program") --gtest_color=no >/tmp/$label.log 2>&1"
+    echo "status=\$?"
+    echo "cat /tmp/$label.log"
+    echo "echo \"TESTS-SUMMARY $label \$(grep -E '^\\[  (PASSED|SKIPPED|FAILED) +\\] [0-9]' /tmp/$label.log | tr '\\n' ' ')\""
+    echo "echo \"TESTS-EXIT $label \$status\""
+}
+# The verdicts of the programs the guest ran (its console holds their output).
+check_guest_tests() {
+    local console=$1 label program status
+    shift
+    while [ $# -gt 0 ]; do
+        label=$1 program=$2
+        shift 2
+        if [ -z "$program" ]; then
+            check_failed "$label is not built"
+            continue
+        fi
+        status=$(sed -n "s/^TESTS-EXIT $label \([0-9]*\)\$/\1/p" "$console" | tail -1)
+        if [ "$status" = 0 ]; then
+            echo "$label in the guest: $(sed -n "s/^TESTS-SUMMARY $label //p" "$console")"
+        else
+            grep -a -B20 -E '^\[  FAILED  \] [A-Z]' "$console" | head -150
+            check_failed "$label failed in the guest (exit ${status:-none})"
+        fi
+    done
+    grep -a -E '^\[  SKIPPED \] [A-Z]|^\[   NOTE' "$console" | grep -v ' ms)$' || true
 }
 
 # The Samba side of the cross-check: smbclient's setmode, and its ls letters.
@@ -292,27 +359,4 @@ guest_boot() {
 }
 need_guest_tools() {
     need_tool qemu-system-x86_64 cpio gzip timeout
-}
-# The verdict of the file-call tests the guest ran (its console holds their output).
-check_guest_suite() {
-    local suite=$1 console=$2 status
-    if [ -z "$suite" ]; then
-        check_failed "the file-call tests (platform_tests_static) are not built"
-        return
-    fi
-    status=$(sed -n 's/^SUITE-EXIT \([0-9]*\)$/\1/p' "$console" | tail -1)
-    if [ "$status" = 0 ]; then
-        echo "file-call tests in the guest: $(grep -a 'PASSED' "$console" | tail -1)"
-    else
-        grep -a -E '^\[ +(FAILED|SKIPPED) +\]|Failure|error:' "$console" | head -40
-        check_failed "the file-call tests failed in the guest (exit ${status:-none})"
-    fi
-}
-# The guest's step that runs the file-call tests in DIR and reports their status.
-write_suite_step() {
-    local suite=$1 dir=$2
-    [ -n "$suite" ] || return 0
-    echo "mkdir -p $dir"
-    echo "MORVANE_STORE_DIR=$dir /bin/$(basename "$suite")"
-    echo 'echo "SUITE-EXIT $?"'
 }

@@ -3,11 +3,13 @@
 # The other side of the cross-check is ntfs-3g's own CPU-order attribute
 # (system.ntfs_attrib, written with setfattr) before our code runs, and ntfsinfo
 # reading $STANDARD_INFORMATION straight from the unmounted image after.
-# Usage: ntfs3g.sh STATE_DIR PROBE [SUITE]
+# The store cases run on a second mount with ntfs-3g's "permissions" option, where
+# ownership is enforced (without it every user may change every file).
+# Usage: ntfs3g.sh STATE_DIR PROBE CASES [SUITE]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-state=$1 probe=$2 suite=${3:-}
+state=$1 probe=$2 cases=$3 suite=${4:-}
 
 need_probe "$probe"
 need_root "mounting a loop device"
@@ -22,12 +24,8 @@ image="$state/ntfs.img"
 mnt="$state/mnt"
 truncate -s 32M "$image"
 device=$(losetup --find --show "$image" 2>"$state/losetup.log") || skip "no free loop device ($(cat "$state/losetup.log"))"
-cleanup() {
-    mountpoint -q "$mnt" && umount "$mnt"
-    [ -n "${device:-}" ] && losetup -d "$device"
-    device=
-}
-trap cleanup EXIT
+at_exit 'losetup -d "$device"'
+at_exit 'mountpoint -q "$mnt" && umount "$mnt"'
 mkntfs --quick --force --quiet --label morvane "$device" >"$state/mkntfs.log" 2>&1 || fail "mkntfs failed"
 ntfs-3g "$device" "$mnt" || fail "ntfs-3g could not mount $device"
 echo "mounted $device on $mnt as $(stat -f -c %T "$mnt")"
@@ -48,7 +46,13 @@ other_get() {
 
 cross_prepare "$state/plan"
 sh "$here/ours.sh" "$probe" "$mnt" "$state/plan" >"$state/ours.log"
-run_suite "$suite" "$mnt" "$state/suite.log"
+run_tests platform_tests "$suite" "$state/platform_tests.log" MORVANE_STORE_DIR="$mnt"
 umount "$mnt"
 cross_verify "$state/ours.log"
+
+ntfs-3g -o permissions "$device" "$mnt" || fail "ntfs-3g could not mount $device with permissions"
+mkdir -p "$mnt/cases"
+readonly_view "$mnt/cases" "$state/readonly"
+run_tests store_cases "$cases" "$state/store_cases.log" MORVANE_STORE_DIR="$mnt/cases" \
+    MORVANE_READONLY_VIEW="$state/readonly"
 finish

@@ -4,11 +4,11 @@
 # folder on 127.0.0.1, and smbclient must see what we wrote; smbclient's setmode
 # writes, and our code must read the same. A create time Samba keeps in the blob
 # must survive our change of a bit.
-# Usage: samba_ext4.sh STATE_DIR PROBE [SUITE]
+# Usage: samba_ext4.sh STATE_DIR PROBE CASES [SUITE]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-state=$1 probe=$2 suite=${3:-}
+state=$1 probe=$2 cases=$3 suite=${4:-}
 export TZ=UTC
 
 need_probe "$probe"
@@ -52,6 +52,9 @@ for kind in file dir; do
         HS
 done
 
-run_suite "$suite" "$share" "$state/suite.log"
-stop_smbd
+run_tests platform_tests "$suite" "$state/platform_tests.log" MORVANE_STORE_DIR="$share"
+mkdir -p "$share/cases"
+readonly_view "$share/cases" "$state/readonly"
+run_tests store_cases "$cases" "$state/store_cases.log" MORVANE_STORE_DIR="$share/cases" \
+    MORVANE_READONLY_VIEW="$state/readonly"
 finish
