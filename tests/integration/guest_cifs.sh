@@ -20,7 +20,7 @@ programs=("$probe" "$cases")
 [ -n "$suite" ] && programs+=("$suite")
 bash "$here/guest_prepare.sh" "$cache" "${programs[@]}"
 
-rm -rf "$state"
+fresh_state "$state"
 share="$state/share"
 mkdir -p "$share" "$state/run" "$state/job"
 blank="$state/blank.txt"

@@ -20,8 +20,11 @@ need_tool apt-get dpkg-deb depmod modprobe cpio gzip
 
 # The real package behind the metapackage, e.g. linux-image-6.1.0-59-amd64.
 if [ ! -s "$cache/kernel-package" ]; then
-    package=$(apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-/ {print $2; exit}')
-    [ -n "$package" ] || skip "apt-cache does not know linux-image-amd64 (run apt-get update)"
+    kernel_package() { apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-/ {print $2; exit}'; }
+    package=$(kernel_package)
+    # A machine whose package lists were never fetched knows no kernel package yet.
+    [ -n "$package" ] || { apt-get update -qq >/dev/null 2>&1 || true; package=$(kernel_package); }
+    [ -n "$package" ] || skip "apt-cache does not know linux-image-amd64 (no package lists)"
     echo "$package" >"$cache/kernel-package"
 fi
 package=$(cat "$cache/kernel-package")
@@ -32,7 +35,9 @@ if [ ! -f "$unpacked/.done" ]; then
     mkdir -p "$cache/download"
     # apt's sandbox user cannot write into a root-owned build folder; the
     # download is still checked against the signed package lists.
-    (cd "$cache/download" && apt-get download -q "$package" >/dev/null 2>"$cache/download.log") ||
+    download() { (cd "$cache/download" && apt-get download -q "$package" >/dev/null 2>"$cache/download.log"); }
+    # Old package lists may name a version the archive no longer has.
+    download || { apt-get update -qq >/dev/null 2>&1 || true; download; } ||
         skip "cannot download $package (see $cache/download.log)"
     dpkg-deb -x "$cache"/download/*.deb "$unpacked"
     rm -rf "$cache/download"

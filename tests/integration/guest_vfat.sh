@@ -17,7 +17,7 @@ programs=("$probe" "$cases")
 [ -n "$suite" ] && programs+=("$suite")
 bash "$here/guest_prepare.sh" "$cache" "${programs[@]}"
 
-rm -rf "$state"
+fresh_state "$state"
 mkdir -p "$state/job"
 image="$state/vfat.img"
 mkfs.vfat -C -n MORVANE "$image" 32768 >/dev/null

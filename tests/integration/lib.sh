@@ -38,6 +38,22 @@ run_cleanup() {
     cleanup_steps=()
 }
 
+# Empties a state folder that an interrupted run may have left with mounts and
+# loop devices in it.
+fresh_state() {
+    local dir=$1 mounted image
+    if [ -d "$dir" ]; then
+        awk -v dir="$dir/" 'index($2 "/", dir) == 1 { print $2 }' /proc/mounts | sort -r |
+            while read -r mounted; do umount -l "$mounted" 2>/dev/null || true; done
+        for image in "$dir"/*.img; do
+            [ -f "$image" ] || continue
+            losetup -j "$image" -O NAME -n 2>/dev/null | while read -r device; do losetup -d "$device" || true; done
+        done
+        rm -rf "$dir"
+    fi
+    mkdir -p "$dir"
+}
+
 need_tool() {
     local tool
     for tool in "$@"; do

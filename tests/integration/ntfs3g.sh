@@ -18,7 +18,7 @@ need_tool mkntfs ntfs-3g ntfsinfo losetup setfattr
 grep -qw fuseblk /proc/filesystems || modprobe fuse 2>/dev/null || true
 grep -qw fuseblk /proc/filesystems || skip "this kernel has no FUSE block file systems (fuseblk)"
 
-rm -rf "$state"
+fresh_state "$state"
 mkdir -p "$state/mnt"
 image="$state/ntfs.img"
 mnt="$state/mnt"

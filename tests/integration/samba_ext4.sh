@@ -14,7 +14,7 @@ export TZ=UTC
 need_probe "$probe"
 need_root "smbd with a private user database"
 need_tool smbd smbclient smbpasswd
-rm -rf "$state"
+fresh_state "$state"
 share="$state/share"
 mkdir -p "$share" "$state/run"
 blank="$state/blank.txt"
