@@ -42,6 +42,12 @@ void UiTest::SetUp()
     std::string pattern = (std::filesystem::temp_directory_path() / "morvane-ui-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
+    const std::string probe = folder + "/probe";
+    std::ofstream(probe) << "morvane\n";
+    const bool storeWorks = morvane::SystemFileCalls().GetAttributes(probe) != morvane::INVALID_FILE_ATTRIBUTES;
+    std::filesystem::remove(probe);
+    if (!storeWorks)
+        GTEST_SKIP() << folder << " keeps no attribute words (its file system has no user xattrs)";
     backend = std::make_unique<ScriptedQtBackend>();
     form = std::make_unique<TForm1>(nullptr, files);
     form->Show();

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The real program in a real X server: types a list of three files into the edit
+# box, clicks the Hidden check box, then presses space on it, and after each step
+# reads the files' attributes from disk. Also checks the window's client size, class
+# and icon, and saves a screenshot.
+# Usage: window_e2e.sh PROGRAM ATTRIBUTE_WORD_TOOL SCREENSHOT_PNG
+set -euo pipefail
+program=$1 wordtool=$2 shot=$3
+
+if [ -z "${E2E_IN_X:-}" ]; then
+    export E2E_IN_X=1
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+app=
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+for name in one two three; do echo morvane > "$work/$name"; done
+files=("$work/one" "$work/two" "$work/three")
+list="${files[0]}|${files[1]}|${files[2]}"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The Hidden bit (0x2) of every listed file: "all", "none" or "mixed".
+hidden() {
+    local set=0 word
+    while read -r word _; do
+        [ "$word" = 0xffffffff ] && fail "cannot read the attributes of a test file"
+        (( word & 0x2 )) && set=$((set + 1))
+    done < <("$wordtool" "${files[@]}")
+    if [ $set -eq ${#files[@]} ]; then echo all; elif [ $set -eq 0 ]; then echo none; else echo mixed; fi
+}
+
+# Waits, within a generous bound, until the files' Hidden bits read `want`.
+await_hidden() {
+    local want=$1 i
+    for i in $(seq 100); do
+        [ "$(hidden)" = "$want" ] && return 0
+        sleep 0.1
+    done
+    fail "Hidden should be $want on every file, is $(hidden)"
+}
+
+[ "$(hidden)" = none ] || fail "fresh files are hidden already"
+
+"$program" &
+app=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name 'Morvane') || fail "no window appeared"
+window=$(echo "$window" | head -1)
+
+geometry=$(xwininfo -id "$window")
+width=$(awk '/^  Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/^  Height:/ {print $2}' <<<"$geometry")
+left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+[ "$width" = 383 ] && [ "$height" = 116 ] || fail "client size ${width}x${height}, not 383x116"
+echo "window $window at $left,$top, client ${width}x${height}"
+# Desktops know the program by its X11 class, and show the icon the window carries.
+xprop -id "$window" WM_CLASS | grep -q '"Morvane"' || fail "WM_CLASS is $(xprop -id "$window" WM_CLASS)"
+xprop -id "$window" _NET_WM_ICON | grep -q CARDINAL || fail "the window carries no icon"
+
+# The pointer rests on the window so that, without a window manager, keys go to it.
+xdotool mousemove $((left + 200)) $((top + 100))
+xdotool type --delay 5 "$list"
+
+# The Hidden row is the second item of the list at 6,46; its check box starts at the
+# item's left edge.
+xdotool mousemove $((left + 6 + 5)) $((top + 46 + 14 + 7)) click 1
+await_hidden all
+echo "click on the Hidden box: every file hidden"
+
+# The clicked row is current now: space toggles it back.
+xdotool key space
+await_hidden none
+echo "space on the Hidden row: no file hidden"
+
+xdotool mousemove $((left + 200)) $((top + 100))
+import -window root -crop "$((width + 40))x$((height + 40))+$((left - 20))+$((top - 20))" +repage "$shot"
+echo "screenshot: $shot"
