@@ -1,0 +1,83 @@
+// Looks into the running Morvane window from outside, for the end-to-end test: where its
+// client area is on the screen, what its edit box and status line say, and what the
+// system reports for a file's attributes. Prints UTF-8 on stdout.
+//   window_probe wait        waits for the window, prints the client origin "x y"
+//   window_probe edit|label  prints the text of the edit box or the status line
+//   window_probe attrs PATH  prints the attribute word of PATH in hex
+//   window_probe close       asks the window to close
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+void Print(const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr,
+                        nullptr);
+    utf8 += '\n';
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+}
+
+HWND MainWindow()
+{
+    return FindWindowW(L"MorvaneForm", L"Morvane\u2122");
+}
+
+HWND Child(HWND parent, const wchar_t* className)
+{
+    return FindWindowExW(parent, nullptr, className, nullptr);
+}
+
+std::wstring TextOf(HWND window)
+{
+    const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT got = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(got));
+    return text;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2)
+        return 2;
+    const std::wstring command = argv[1];
+    if (command == L"attrs" && argc == 3) {
+        wchar_t hex[16];
+        wsprintfW(hex, L"%08x", GetFileAttributesW(argv[2]));
+        Print(hex);
+        return 0;
+    }
+    HWND window = MainWindow();
+    // Waiting is bounded by the caller's timeout; the program needs a few seconds to start.
+    for (int i = 0; command == L"wait" && !window && i < 600; ++i) {
+        Sleep(50);
+        window = MainWindow();
+    }
+    if (!window || !IsWindowVisible(window))
+        return 1;
+    if (command == L"wait") {
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        wchar_t place[64];
+        wsprintfW(place, L"%d %d", origin.x, origin.y);
+        Print(place);
+    } else if (command == L"edit" || command == L"label") {
+        HWND child = Child(window, command == L"edit" ? L"Edit" : L"Static");
+        if (!child)
+            return 1;
+        Print(TextOf(child));
+    } else if (command == L"close") {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    } else {
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Morvane.exe under Wine in a virtual X server, driven like a user with xdotool.
+
+Types a list of two files and a folder into the edit box, checks the count in the status
+line, clicks the check box of Hidden and then of Read-only, and reads the attributes back
+from disk both as Wine stores them (the user.DOSATTRIB attribute for Hidden, the write
+bits for Read-only) and through Wine's own GetFileAttributesW. Saves a screenshot of the
+window after each step, and checks the drawn check boxes in it.
+
+Usage (inside xvfb-run): e2e_window.py MORVANE_EXE PROBE_EXE WORK_DIR
+The environment carries WINEPREFIX and the other Wine settings.
+"""
+import os
+import shutil
+import stat
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+HIDDEN, READONLY, DIRECTORY = 0x2, 0x1, 0x10
+COUNT_TEXT = "3 файл(ов)"
+NO_FILES_TEXT = "Файлы не указаны или указаны не верно"
+# The check list's place in the window and its rows, in client pixels.
+LIST_LEFT, LIST_TOP, ROW = 6, 46, 14
+ROWS = {"System": 0, "Hidden": 1, "ReadOnly": 2, "Archive": 3}
+WAIT = 30  # seconds any one step may take before the test gives up
+
+failures = []
+
+
+def check(name, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {detail}"), flush=True)
+    if not ok:
+        failures.append(name)
+
+
+class Session:
+    def __init__(self, exe, probe, work):
+        self.exe, self.probe, self.work = exe, probe, work
+        self.wine = shutil.which("wine")
+
+    def probe_run(self, *args):
+        # Into a file, not a pipe: a wineserver the probe starts would keep a pipe open.
+        with tempfile.TemporaryFile() as out:
+            done = subprocess.run([self.wine, self.probe, *args], stdout=out, stderr=subprocess.DEVNULL,
+                                  timeout=WAIT)
+            out.seek(0)
+            return done.returncode, out.read().decode("utf-8", "replace").strip()
+
+    def until(self, what, *args, want=None):
+        """Asks the probe again until it answers `want` (or anything, when None)."""
+        answer = None
+        for _ in range(100):
+            code, answer = self.probe_run(*args)
+            if code == 0 and (want is None or answer == want):
+                return answer
+        return answer
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], check=True, timeout=WAIT)
+
+    def click(self, x, y):
+        self.xdotool("mousemove", str(self.origin[0] + x), str(self.origin[1] + y), "click", "1")
+
+    def click_check_box(self, row):
+        self.click(LIST_LEFT + 7, LIST_TOP + row * ROW + ROW // 2)
+
+
+def dosattrib(path):
+    """The Hidden and System bits as Wine keeps them: a "0x.." text in user.DOSATTRIB."""
+    try:
+        text = os.getxattr(path, "user.DOSATTRIB").split(b"\0")[0].decode()
+    except OSError:
+        return 0
+    return int(text, 16) if text.startswith("0x") else 0
+
+
+def screenshot():
+    """The root window as rows of (r, g, b), read from xwd's dump."""
+    data = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True, timeout=WAIT).stdout
+    header = struct.unpack_from(">25I", data)
+    header_size, width, height = header[0], header[4], header[5]
+    byte_order, bits, stride, ncolors = header[7], header[11], header[12], header[19]
+    masks = header[14:17]
+    if bits not in (24, 32):
+        raise RuntimeError(f"xwd gave {bits} bits per pixel")
+    pixels = data[header_size + 12 * ncolors:]
+    size = bits // 8
+    order = "little" if byte_order == 0 else "big"
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    rows = []
+    for y in range(height):
+        line = pixels[y * stride:y * stride + width * size]
+        words = [int.from_bytes(line[i:i + size], order) for i in range(0, len(line), size)]
+        rows.append([tuple((w & m) >> s for m, s in zip(masks, shifts)) for w in words])
+    return rows
+
+
+def save_png(rows, path, left, top, width, height):
+    raw = b"".join(b"\0" + bytes(c for px in row[left:left + width] for c in px) for row in rows[top:top + height])
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def dark_pixels_in_box(rows, session, row):
+    """How many dark pixels the check box of `row` holds inside its frame: a check mark
+    draws several, an empty box none."""
+    x0 = session.origin[0] + LIST_LEFT + 1 + 3
+    y0 = session.origin[1] + LIST_TOP + row * ROW + (ROW - 13) // 2 + 3
+    return sum(1 for y in range(y0, y0 + 7) for x in range(x0, x0 + 7) if sum(rows[y][x]) < 200)
+
+
+def main():
+    exe, probe, work = sys.argv[1:4]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    names = ["первый.txt", "second file.txt", "папка"]
+    paths = [os.path.join(work, n) for n in names]
+    for p in paths[:2]:
+        with open(p, "w") as f:
+            f.write("data\n")
+    os.mkdir(paths[2])
+    listed = "|".join("Z:" + p.replace("/", "\\") for p in paths)
+
+    session = Session(exe, probe, work)
+    # A wineserver of another test could hold an older display: start from none.
+    subprocess.run(["wineserver", "-k"], capture_output=True)
+    program = subprocess.Popen([session.wine, exe], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        place = session.until("window", "wait")
+        check("window shown", bool(place) and len(place.split()) == 2, place)
+        if failures:
+            return 1
+        session.origin = tuple(int(v) for v in place.split())
+        check("status line at start", session.until("label", "label") == NO_FILES_TEXT)
+
+        session.click(100, 14)  # into the edit box
+        session.xdotool("type", "--delay", "60", listed)
+        check("edit box holds the typed list", session.until("edit", "edit", want=listed) == listed,
+              session.probe_run("edit")[1])
+        check("status line counts three files", session.until("label", "label", want=COUNT_TEXT) == COUNT_TEXT)
+
+        session.click_check_box(ROWS["Hidden"])
+        hidden = [session.until("attrs", "attrs", "Z:" + p.replace("/", "\\")) for p in paths]
+        words = [int(h, 16) for h in hidden]
+        check("Wine reads Hidden on all three", all(w & HIDDEN for w in words), hidden)
+        check("the folder is still a folder", words[2] & DIRECTORY != 0, hidden[2])
+        check("Hidden is on disk in user.DOSATTRIB", all(dosattrib(p) & HIDDEN for p in paths),
+              [dosattrib(p) for p in paths])
+        check("status line still counts three files", session.until("label", "label") == COUNT_TEXT)
+        shot = screenshot()
+        save_png(shot, os.path.join(work, "..", "e2e-hidden.png"), session.origin[0] - 8, session.origin[1] - 8,
+                 383 + 16, 116 + 16)
+        marks = {name: dark_pixels_in_box(shot, session, row) for name, row in ROWS.items()}
+        check("Hidden drawn checked, System and Read-only not",
+              marks["Hidden"] > 5 and marks["System"] == 0 and marks["ReadOnly"] == 0, marks)
+
+        session.click_check_box(ROWS["ReadOnly"])
+        session.until("attrs", "attrs", "Z:" + paths[0].replace("/", "\\"))
+        modes = [stat.S_IMODE(os.stat(p).st_mode) for p in paths[:2]]
+        check("Read-only on disk: no write bits on the files", all(m & 0o222 == 0 for m in modes),
+              [oct(m) for m in modes])
+        check("Hidden kept by the Read-only write", all(dosattrib(p) & HIDDEN for p in paths))
+
+        session.click_check_box(ROWS["Hidden"])  # and clear it again
+        session.until("attrs", "attrs", "Z:" + paths[0].replace("/", "\\"))
+        check("Hidden cleared on disk", not any(dosattrib(p) & HIDDEN for p in paths), [dosattrib(p) for p in paths])
+        shot = screenshot()
+        save_png(shot, os.path.join(work, "..", "e2e-readonly.png"), session.origin[0] - 8, session.origin[1] - 8,
+                 383 + 16, 116 + 16)
+
+        session.probe_run("close")
+        program.wait(timeout=WAIT)
+        check("closing the window ends the program", program.returncode == 0, str(program.returncode))
+    finally:
+        if program.poll() is None:
+            program.kill()
+        subprocess.run(["wineserver", "-k"], capture_output=True)
+        for p in paths:
+            if os.path.exists(p):
+                os.chmod(p, 0o755 if os.path.isdir(p) else 0o644)
+    print(f"{len(failures)} failed" if failures else "the window works end to end")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
