@@ -122,6 +122,24 @@ TEST_F(FlowTest, ThousandsOfLongPathsReachTheBoxWhole)
     EXPECT_EQ(form->label1->Caption(), "3000 файл(ов)");
 }
 
+TEST_F(FlowTest, BusyCursorOnlyWhileManyPathsAreWorkedOn)
+{
+    struct Case {
+        int paths;
+        bool busy;
+    };
+    for (const Case c : {Case{3, false}, Case{250, true}}) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < c.paths; ++i)
+            paths.push_back(File(std::to_string(c.paths) + "-" + std::to_string(i)));
+        files.reads = files.busyReads = 0;
+        form->edit1->SetText(morvane::JoinPaths(paths));
+        ASSERT_EQ(files.reads, c.paths);
+        EXPECT_EQ(files.busyReads, c.busy ? c.paths : 0) << c.paths;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.paths;
+    }
+}
+
 TEST_F(FlowTest, DroppedFilesAndFoldersAreJoined)
 {
     const std::string a = File("a"), d = Folder("d");

@@ -32,6 +32,15 @@ private:
 
 } // namespace
 
+morvane::AttributeWord CountingFileCalls::GetAttributes(std::string_view path)
+{
+    ++reads;
+    const QCursor* cursor = QApplication::overrideCursor();
+    if (cursor && cursor->shape() == Qt::WaitCursor)
+        ++busyReads;
+    return real_.GetAttributes(path);
+}
+
 std::unique_ptr<OpenDialogPeer> ScriptedQtBackend::CreateOpenDialog(TOpenDialog&, FormPeer*)
 {
     return std::make_unique<ScriptedDialog>(*this);

@@ -21,11 +21,7 @@ class CountingFileCalls final : public morvane::FileCalls {
 public:
     bool IsFile(std::string_view path) override { return real_.IsFile(path); }
     bool IsDirectory(std::string_view path) override { return real_.IsDirectory(path); }
-    morvane::AttributeWord GetAttributes(std::string_view path) override
-    {
-        ++reads;
-        return real_.GetAttributes(path);
-    }
+    morvane::AttributeWord GetAttributes(std::string_view path) override;
     bool SetAttributes(std::string_view path, morvane::AttributeWord word) override
     {
         ++writes;
@@ -33,6 +29,8 @@ public:
     }
     int reads = 0;
     int writes = 0;
+    // Reads made while the busy cursor showed.
+    int busyReads = 0;
 
 private:
     morvane::FileCalls& real_ = morvane::SystemFileCalls();

@@ -38,9 +38,11 @@ public:
                                                       : QFileDialog::ExistingFile);
         dialog.setSizeGripEnabled(request.enableSizing);
         dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-        QStringList filters;
-        for (const FileFilter& filter : request.filters)
+        QStringList filters, names;
+        for (const FileFilter& filter : request.filters) {
             filters << ToQtFilter(filter);
+            names << ToQString(filter.name).trimmed();
+        }
         if (!filters.isEmpty()) {
             dialog.setNameFilters(filters);
             const int index = request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex : 1;
@@ -55,7 +57,12 @@ public:
         for (const QString& file : dialog.selectedFiles())
             result.files.push_back(FromQString(file));
         result.confirmed = !result.files.empty();
-        result.filterIndex = std::max<int>(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1);
+        // With the details hidden the dialog names the chosen filter by its name alone.
+        const QString chosen = dialog.selectedNameFilter();
+        qsizetype index = filters.indexOf(chosen);
+        if (index < 0)
+            index = names.indexOf(chosen.trimmed());
+        result.filterIndex = index < 0 ? 1 : int(index) + 1;
         return result;
     }
 

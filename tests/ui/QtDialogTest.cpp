@@ -1,0 +1,128 @@
+// The Qt backend's own dialogs, answered from inside their modal loop: the open
+// dialog as the window sets it up, and the message box for an exception that
+// escapes a handler.
+
+#include "QtBackend.h"
+#include "Unit1.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+
+// Failures show the text, not its bytes.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace ui_test {
+namespace {
+
+// Runs `answer` on the modal dialog as soon as it is up.
+template <class Dialog>
+void WhenShown(std::function<void(Dialog&)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        answer(*dialog);
+    });
+}
+
+class QtDialogs : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "morvane-dialog-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        for (const char* name : {"a.ini", "b.ini", "noext"})
+            std::ofstream(folder + "/" + name) << "morvane\n";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string folder;
+    qtbackend::QtBackend backend;
+};
+
+TEST_F(QtDialogs, OpenDialogTakesSeveralFilesAndReopensWithLastFilterAndFile)
+{
+    TForm1 form(nullptr);
+    QStringList filters;
+    QString firstFilter, firstFolder;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        firstFilter = dialog.selectedNameFilter(); // shown without the patterns
+        firstFolder = dialog.directory().absolutePath();
+        mode = dialog.fileMode();
+        dialog.setDirectory(QString::fromStdString(folder));
+        dialog.selectNameFilter(dialog.nameFilters().at(2));
+        dialog.selectFile(QStringLiteral("\"a.ini\" \"b.ini\""));
+        static_cast<QDialog&>(dialog).accept(); // the dialog's own check of the names runs
+    });
+    form.OpenFiles();
+
+    EXPECT_EQ(form.edit1->Text(), folder + "/a.ini|" + folder + "/b.ini");
+    EXPECT_EQ(form.label1->Caption(), "2 файл(ов)");
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+    // "All files" must show names without a dot too, so its pattern is "*".
+    ASSERT_EQ(filters.size(), 3);
+    EXPECT_EQ(filters.at(0), QString::fromUtf8("Все файлы (*)"));
+    EXPECT_TRUE(filters.at(1).endsWith(QStringLiteral("(*.ico)")));
+    EXPECT_TRUE(filters.at(2).endsWith(QStringLiteral("(*.ini)")));
+    EXPECT_EQ(firstFilter, QString::fromUtf8("Все файлы"));
+    EXPECT_EQ(firstFolder, QDir::currentPath());
+
+    QString againFilter;
+    QStringList againFiles;
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        againFilter = dialog.selectedNameFilter();
+        againFiles = dialog.selectedFiles();
+        dialog.reject();
+    });
+    form.btn1Click(form.btn1);
+    EXPECT_EQ(againFilter, QString::fromUtf8("INI-файлы (*.ini)"));
+    EXPECT_EQ(againFiles, QStringList{QString::fromStdString(folder + "/a.ini")});
+    EXPECT_EQ(form.edit1->Text(), folder + "/a.ini|" + folder + "/b.ini");
+}
+
+// File calls that fail the way a toolkit error would: by throwing.
+class ThrowingFileCalls final : public morvane::FileCalls {
+public:
+    bool IsFile(std::string_view) override { throw std::runtime_error("Нет доступа к диску"); }
+    bool IsDirectory(std::string_view) override { return false; }
+    morvane::AttributeWord GetAttributes(std::string_view) override { return morvane::INVALID_FILE_ATTRIBUTES; }
+    bool SetAttributes(std::string_view, morvane::AttributeWord) override { return false; }
+};
+
+TEST_F(QtDialogs, EscapedExceptionIsShownInAStopBoxAndTheToolGoesOn)
+{
+    ThrowingFileCalls files;
+    Application->SetTitle("Morvane");
+    TForm1 form(nullptr, files);
+    int boxes = 0;
+    for (const std::string text : {"x", "y"}) {
+        WhenShown<QMessageBox>([&](QMessageBox& box) {
+            ++boxes;
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("Morvane"));
+            EXPECT_EQ(box.text(), QString::fromUtf8("Нет доступа к диску"));
+            EXPECT_EQ(box.icon(), QMessageBox::Critical);
+            EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+            box.button(QMessageBox::Ok)->click();
+        });
+        form.edit1->SetText(text);
+        EXPECT_EQ(form.edit1->Text(), text);
+    }
+    EXPECT_EQ(boxes, 2);
+}
+
+} // namespace
+} // namespace ui_test
