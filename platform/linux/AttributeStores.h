@@ -6,6 +6,7 @@
 
 #include "FileCalls.h"
 
+#include <functional>
 #include <sys/stat.h>
 
 namespace morvane {
@@ -24,6 +25,12 @@ bool WriteCifsXattr(const char* path, const struct stat& st, AttributeWord word)
 
 AttributeWord ReadSambaBlob(const char* path, const struct stat& st);
 bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word);
+
+// Runs `write`, an xattr write to the file at `path` (whose stat is `st`, whose permission
+// bits are `mode`). When the write is refused for want of write permission on a regular
+// file without the owner write bit, the owner gets the bit for the moment of the write
+// and the mode is put back afterwards. Directories are never touched.
+bool WriteLendingOwnerWrite(const char* path, const struct stat& st, mode_t mode, const std::function<bool()>& write);
 
 // The word as a store should receive it: NORMAL dropped (it only means "no bits"), the
 // directory bit present exactly on directories.

@@ -1,8 +1,17 @@
 // SMB mounts: the server's own word through `user.cifs.dosattrib`, exactly four bytes in
 // CPU order. The protocol reads a zero word as "change nothing", so an empty word goes out
 // as NORMAL, which clears every bit.
+//
+// The client shows a read-only file without write bits, so the VFS refuses its owner the
+// xattr write. A chmod that adds write is the client's way to clear Read-only on the
+// server (and to give the file its write bits back); after it the word can be written,
+// and the word itself says whether Read-only stays. The mode is not put back afterwards:
+// the client ignores a chmod that agrees with the server's Read-only, and one that
+// disagrees would undo the word. Only when the word cannot be written does the old mode
+// go back, which makes the server read-only again.
 #include "AttributeStores.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <sys/xattr.h>
@@ -27,7 +36,15 @@ bool WriteCifsXattr(const char* path, const struct stat& st, AttributeWord word)
     std::uint32_t w = WordForStore(word, st);
     if (w == 0)
         w = FILE_ATTRIBUTE_NORMAL;
-    return setxattr(path, CIFS_ATTRIB, &w, sizeof w, 0) == 0;
+    if (setxattr(path, CIFS_ATTRIB, &w, sizeof w, 0) == 0)
+        return true;
+    const mode_t mode = st.st_mode & 07777;
+    if (errno != EACCES || !S_ISREG(st.st_mode) || (mode & 0200) || chmod(path, mode | 0200) != 0)
+        return false;
+    if (setxattr(path, CIFS_ATTRIB, &w, sizeof w, 0) == 0)
+        return true;
+    chmod(path, mode);
+    return false;
 }
 
 } // namespace morvane

@@ -80,22 +80,11 @@ void RestoreBlob(const char* path, const Bytes& old, bool hadBlob)
         removexattr(path, DOSATTRIB);
 }
 
-// Writes the blob of a path whose permission bits are `mode`. User xattrs need write
-// permission on the inode even for the owner, so an owner's file without the owner write
-// bit gets it back for the moment of the write (files only: a directory's mode is never
-// touched).
-bool PutBlobLiftingReadOnly(const char* path, bool isFile, mode_t mode, const Bytes& blob)
+// Writes the blob of a path whose permission bits are `mode`, lending the owner the write
+// bit where the owner's file lacks it.
+bool PutBlobLendingWrite(const char* path, const struct stat& st, mode_t mode, const Bytes& blob)
 {
-    if (PutBlob(path, blob))
-        return true;
-    if (errno != EACCES || !isFile || (mode & 0200))
-        return false;
-    if (chmod(path, mode | 0200) != 0)
-        return false; // not the owner
-    bool written = PutBlob(path, blob);
-    if (chmod(path, mode) != 0)
-        return false; // cannot happen to the owner who just changed it; reported all the same
-    return written;
+    return WriteLendingOwnerWrite(path, st, mode, [&] { return PutBlob(path, blob); });
 }
 
 } // namespace
@@ -152,12 +141,12 @@ bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word)
     }
 
     if (newMode == mode)
-        return !blobChanges || PutBlobLiftingReadOnly(path, isFile, mode, blob);
+        return !blobChanges || PutBlobLendingWrite(path, st, mode, blob);
 
     if ((newMode & WRITE_BITS) == 0) {
         // Becoming read-only: the blob first, while the file may still be written; should
         // the chmod then fail, the old blob goes back.
-        if (blobChanges && !PutBlobLiftingReadOnly(path, isFile, mode, blob))
+        if (blobChanges && !PutBlobLendingWrite(path, st, mode, blob))
             return false;
         if (chmod(path, newMode) != 0) {
             if (blobChanges)
@@ -170,7 +159,7 @@ bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word)
     // blob fail, the old mode goes back.
     if (chmod(path, newMode) != 0)
         return false;
-    if (blobChanges && !PutBlobLiftingReadOnly(path, isFile, newMode, blob)) {
+    if (blobChanges && !PutBlobLendingWrite(path, st, newMode, blob)) {
         chmod(path, mode);
         return false;
     }

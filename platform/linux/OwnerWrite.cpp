@@ -1,0 +1,26 @@
+// User xattrs need write permission on the inode, even for its owner, so an owner whose
+// own file lacks the owner write bit (a read-only file on ext4, say) cannot write the
+// file's `user.DOSATTRIB`.
+#include "AttributeStores.h"
+
+#include <cerrno>
+
+namespace morvane {
+
+bool WriteLendingOwnerWrite(const char* path, const struct stat& st, mode_t mode, const std::function<bool()>& write)
+{
+    if (write())
+        return true;
+    if (errno != EACCES || !S_ISREG(st.st_mode) || (mode & 0200))
+        return false;
+    if (chmod(path, mode | 0200) != 0)
+        return false; // not the owner
+    bool written = write();
+    int saved = errno;
+    if (chmod(path, mode) != 0)
+        return false; // cannot happen to the owner who just changed it; reported all the same
+    errno = saved;
+    return written;
+}
+
+} // namespace morvane
