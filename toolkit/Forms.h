@@ -5,12 +5,14 @@
 
 #include <exception>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 enum class TPosition : std::uint8_t { poDesigned, poScreenCenter };
 enum class TFormBorderStyle : std::uint8_t { bsSizeable, bsSingle };
 enum class TBorderIcon : std::uint8_t { biSystemMenu, biMinimize, biMaximize };
+using TBorderIcons = std::set<TBorderIcon>;
 
 class TForm : public TControl {
 public:
@@ -24,8 +26,12 @@ public:
     void SetClientSize(int width, int height);
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
-    // Only fixed-size windows with a system menu and a minimize button are made.
-    TFormBorderStyle BorderStyle() const { return TFormBorderStyle::bsSingle; }
+    // bsSingle: a caption bar and no sizing border. The peer reads both settings
+    // when the window is first shown.
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle style) { borderStyle_ = style; }
+    const TBorderIcons& BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(const TBorderIcons& icons) { borderIcons_ = icons; }
 
     // The controls on this form, in the order they were made.
     const std::vector<TControl*>& Controls() const { return controls_; }
@@ -55,6 +61,8 @@ private:
     std::string caption_;
     int clientWidth_ = 0, clientHeight_ = 0;
     TPosition position_ = TPosition::poDesigned;
+    TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+    TBorderIcons borderIcons_{TBorderIcon::biSystemMenu, TBorderIcon::biMinimize, TBorderIcon::biMaximize};
     bool shown_ = false;
     std::vector<TControl*> controls_;
 };

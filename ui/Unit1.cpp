@@ -31,16 +31,20 @@ CheckState FromList(TCheckBoxState state)
     return CheckState::Unchecked;
 }
 
-// From this many paths on an operation shows the busy cursor; below it the cursor
-// would only flicker.
-constexpr morvane::PathCount ManyPaths = 200;
+// Shows the busy cursor for its lifetime when the list holds many paths; for a few
+// the cursor would only flicker.
+class BusyForMany {
+public:
+    explicit BusyForMany(const std::string& list)
+    {
+        if (list.size() >= ManyPaths && morvane::CountPaths(list) >= ManyPaths)
+            busy_.emplace();
+    }
 
-std::optional<TBusyCursor>& BusyIfMany(std::optional<TBusyCursor>& busy, const std::string& list)
-{
-    if (list.size() >= ManyPaths && morvane::CountPaths(list) >= ManyPaths)
-        busy.emplace();
-    return busy;
-}
+private:
+    static constexpr morvane::PathCount ManyPaths = 200;
+    std::optional<TBusyCursor> busy_;
+};
 
 } // namespace
 
@@ -81,16 +85,14 @@ void TForm1::btn1Click(TObject*)
 
 void TForm1::edit1Change(TObject*)
 {
-    std::optional<TBusyCursor> busy;
-    BusyIfMany(busy, edit1->Text());
+    const BusyForMany busy(edit1->Text());
     if (CheckPaths().valid)
         RefreshStates();
 }
 
 void TForm1::attrChangeClickCheck(TObject*)
 {
-    std::optional<TBusyCursor> busy;
-    BusyIfMany(busy, edit1->Text());
+    const BusyForMany busy(edit1->Text());
     ApplyAttribute(attrChange->ItemIndex());
 }
 
@@ -105,16 +107,14 @@ void TForm1::OpenFiles()
 {
     if (OpenFile->Execute())
         edit1->SetText(morvane::JoinPaths(OpenFile->Files()));
-    std::optional<TBusyCursor> busy;
-    BusyIfMany(busy, edit1->Text());
+    const BusyForMany busy(edit1->Text());
     CheckPaths();
 }
 
 void TForm1::FormDropFiles(TObject*, const std::vector<std::string>& paths)
 {
     edit1->SetText(morvane::JoinPaths(paths));
-    std::optional<TBusyCursor> busy;
-    BusyIfMany(busy, edit1->Text());
+    const BusyForMany busy(edit1->Text());
     CheckPaths();
 }
 

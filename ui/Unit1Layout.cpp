@@ -23,6 +23,8 @@ void TForm1::LoadLayout()
     SetCaption("Morvane™");
     SetClientSize(383, 116);
     SetPosition(TPosition::poScreenCenter); // the stored place 881, 291 is not used
+    SetBorderStyle(TFormBorderStyle::bsSingle);
+    SetBorderIcons({TBorderIcon::biSystemMenu, TBorderIcon::biMinimize});
     SetColor(clBtnFace);
     SetFont(WindowFont);
 

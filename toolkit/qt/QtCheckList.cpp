@@ -12,7 +12,9 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QFrame>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionFrame>
 
 namespace qtbackend {
 namespace {
@@ -81,6 +83,13 @@ protected:
             }
             painter.setPen(textColor);
             painter.drawText(textArea.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        }
+        if (list_.BorderStyle() == TBorderStyle::bsSingle) {
+            QStyleOptionFrame frame;
+            frame.initFrom(this);
+            frame.frameShape = QFrame::StyledPanel;
+            frame.state |= QStyle::State_Sunken;
+            style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
         }
     }
 

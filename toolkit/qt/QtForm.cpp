@@ -34,10 +34,7 @@ std::vector<std::string> LocalPaths(const QMimeData* data)
 
 class FormWidget final : public QWidget {
 public:
-    explicit FormWidget(TForm& form)
-        : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-          form_(form)
+    explicit FormWidget(TForm& form) : QWidget(nullptr, Qt::Window), form_(form)
     {
         setAcceptDrops(true);
         setAutoFillBackground(true);
@@ -62,13 +59,31 @@ private:
     TForm& form_;
 };
 
+// The window's frame and buttons as the form's border settings ask.
+Qt::WindowFlags FrameFlags(const TForm& form)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    const TBorderIcons& icons = form.BorderIcons();
+    if (icons.contains(TBorderIcon::biSystemMenu))
+        flags |= Qt::WindowSystemMenuHint;
+    if (icons.contains(TBorderIcon::biMinimize))
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (icons.contains(TBorderIcon::biMaximize) && form.BorderStyle() == TFormBorderStyle::bsSizeable)
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
 class WindowPeer final : public FormPeer, public QtControlPeer {
 public:
-    explicit WindowPeer(TForm& form) : QtControlPeer(new FormWidget(form)) {}
+    explicit WindowPeer(TForm& form) : QtControlPeer(new FormWidget(form)), form_(form) {}
 
     void SetBounds(int, int, int, int) override {}
     void SetText(const std::string& text) override { widget()->setWindowTitle(ToQString(text)); }
-    void SetClientSize(int width, int height) override { widget()->setFixedSize(width, height); }
+    void SetClientSize(int width, int height) override
+    {
+        widget()->resize(width, height);
+        ApplyBorder();
+    }
     void SetTabOrder(const std::vector<ControlPeer*>& order) override
     {
         QWidget* previous = nullptr;
@@ -83,6 +98,7 @@ public:
     // places windows.
     void CenterOnScreen() override
     {
+        ApplyFrame();
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen)
             return;
@@ -91,7 +107,35 @@ public:
         widget()->setGeometry(area.x() + (area.width() - size.width()) / 2,
                               area.y() + (area.height() - size.height()) / 2, size.width(), size.height());
     }
-    void Show() override { widget()->show(); }
+    void Show() override
+    {
+        ApplyFrame();
+        widget()->show();
+    }
+
+private:
+    // Before the first showing, and before the window is placed: new flags make Qt
+    // set the window up again.
+    void ApplyFrame()
+    {
+        const Qt::WindowFlags flags = FrameFlags(form_);
+        if (widget()->isVisible() || widget()->windowFlags() == flags)
+            return;
+        widget()->setWindowFlags(flags);
+        ApplyBorder();
+    }
+
+    // A single border has no sizing frame: the window keeps its size.
+    void ApplyBorder()
+    {
+        const QSize size = widget()->size();
+        if (form_.BorderStyle() == TFormBorderStyle::bsSingle)
+            widget()->setFixedSize(size);
+        else
+            widget()->setMinimumSize(0, 0), widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+
+    TForm& form_;
 };
 
 } // namespace
