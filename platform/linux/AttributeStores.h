@@ -26,10 +26,10 @@ bool WriteCifsXattr(const char* path, const struct stat& st, AttributeWord word)
 AttributeWord ReadSambaBlob(const char* path, const struct stat& st);
 bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word);
 
-// Runs `write`, an xattr write to the file at `path` (whose stat is `st`, whose permission
-// bits are `mode`). When the write is refused for want of write permission on a regular
-// file without the owner write bit, the owner gets the bit for the moment of the write
-// and the mode is put back afterwards. Directories are never touched.
+// Runs `write`, an xattr write to the file or folder at `path` (whose stat is `st`, whose
+// permission bits are `mode`). When the write is refused for want of write permission and
+// the owner write bit is clear, the owner gets the bit for the moment of the write and
+// the mode is put back afterwards, so the mode ends as it began.
 bool WriteLendingOwnerWrite(const char* path, const struct stat& st, mode_t mode, const std::function<bool()>& write);
 
 // The word as a store should receive it: NORMAL dropped (it only means "no bits"), the

@@ -1,6 +1,6 @@
 // User xattrs need write permission on the inode, even for its owner, so an owner whose
-// own file lacks the owner write bit (a read-only file on ext4, say) cannot write the
-// file's `user.DOSATTRIB`.
+// own file or folder lacks the owner write bit (a read-only file on ext4, a 0555 folder)
+// cannot write its `user.DOSATTRIB` without lending itself that bit.
 #include "AttributeStores.h"
 
 #include <cerrno>
@@ -11,7 +11,7 @@ bool WriteLendingOwnerWrite(const char* path, const struct stat& st, mode_t mode
 {
     if (write())
         return true;
-    if (errno != EACCES || !S_ISREG(st.st_mode) || (mode & 0200))
+    if (errno != EACCES || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) || (mode & 0200))
         return false;
     if (chmod(path, mode | 0200) != 0)
         return false; // not the owner

@@ -81,7 +81,7 @@ void RestoreBlob(const char* path, const Bytes& old, bool hadBlob)
 }
 
 // Writes the blob of a path whose permission bits are `mode`, lending the owner the write
-// bit where the owner's file lacks it.
+// bit where the owner's file or folder lacks it.
 bool PutBlobLendingWrite(const char* path, const struct stat& st, mode_t mode, const Bytes& blob)
 {
     return WriteLendingOwnerWrite(path, st, mode, [&] { return PutBlob(path, blob); });

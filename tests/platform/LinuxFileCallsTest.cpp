@@ -448,9 +448,10 @@ TEST_F(RealFiles, FailedBlobWriteLeavesTheFileAsItWas)
     for (const Case& c : {Case{"set read-only", 0644, R | A}, Case{"clear read-only, keep hidden", 0444, H | A},
                           Case{"hidden on a read-only file", 0444, R | H | A}, Case{"hidden", 0644, H | A}}) {
         SCOPED_TRACE(c.name);
-        std::string file = dir.File(c.name, c.mode);
+        std::string file = dir.File(c.name, 0644); // filled while its owner may write xattrs
         if (!FillXattrSpace(file))
             GTEST_SKIP() << "cannot run the file at " << dir.Path() << " out of xattr space";
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
         AttributeWord before = calls.GetAttributes(file);
         EXPECT_FALSE(calls.SetAttributes(file, c.word));
         EXPECT_EQ(ModeOf(file), static_cast<int>(c.mode));

@@ -157,6 +157,26 @@ TEST_F(PlainUser, OwnFileWritableByGroupOnlyBecomesReadOnly)
     });
 }
 
+// A folder its owner may not write still takes Read-only and Hidden, and keeps its mode.
+TEST_F(PlainUser, OwnUnwritableFolderTakesBitsAndKeepsItsMode)
+{
+    std::string folder = dir.Folder("owned/locked-folder", 0555);
+    ASSERT_FALSE(folder.empty());
+    if (root) {
+        ASSERT_EQ(chown(folder.c_str(), NOBODY, NOGROUP), 0);
+    }
+    RunAsPlainUser([&](ChildChecks& check) {
+        FileCalls& calls = SystemFileCalls();
+        constexpr AttributeWord D = FILE_ATTRIBUTE_DIRECTORY;
+        check.Expect(calls.SetAttributes(folder, D | R | H), "Read-only and Hidden written");
+        check.Expect(calls.GetAttributes(folder) == (D | R | H), "Read-only and Hidden read back");
+        check.Expect(Mode(folder) == 0555, "mode kept: " + std::to_string(Mode(folder)));
+        check.Expect(calls.SetAttributes(folder, D), "both cleared");
+        check.Expect(calls.GetAttributes(folder) == D, "Directory alone read back");
+        check.Expect(Mode(folder) == 0555, "mode still kept: " + std::to_string(Mode(folder)));
+    });
+}
+
 TEST_F(PlainUser, SomeoneElsesFileIsLeftAsItWas)
 {
     if (!root)
