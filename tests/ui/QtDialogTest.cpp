@@ -94,6 +94,29 @@ TEST_F(QtDialogs, OpenDialogTakesSeveralFilesAndReopensWithLastFilterAndFile)
     EXPECT_EQ(form.edit1->Text(), folder + "/a.ini|" + folder + "/b.ini");
 }
 
+TEST_F(QtDialogs, ThousandsOfLongNamesInTheNameBoxReachTheEditWhole)
+{
+    TForm1 form(nullptr);
+    QStringList quoted;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 400; ++i) {
+        const std::string name = std::string(100, 'l') + std::to_string(i);
+        std::ofstream(folder + "/" + name) << "morvane\n";
+        quoted << QLatin1Char('"') + QString::fromStdString(name) + QLatin1Char('"');
+        expected.push_back(folder + "/" + name);
+    }
+    const QString names = quoted.join(QLatin1Char(' '));
+    ASSERT_GT(names.size(), 32767);
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.setDirectory(QString::fromStdString(folder));
+        dialog.selectFile(names);
+        static_cast<QDialog&>(dialog).accept();
+    });
+    form.OpenFiles();
+    EXPECT_EQ(form.edit1->Text(), morvane::JoinPaths(expected));
+    EXPECT_EQ(form.label1->Caption(), "400 файл(ов)");
+}
+
 // File calls that fail the way a toolkit error would: by throwing.
 class ThrowingFileCalls final : public morvane::FileCalls {
 public:

@@ -5,6 +5,7 @@
 #include "PathList.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -73,7 +74,9 @@ TEST_F(WindowTest, StoredLayout)
     EXPECT_EQ(label->pos(), QPoint(46, 30));
     EXPECT_EQ(label->width(), label->fontMetrics().horizontalAdvance(QString::fromUtf8(morvane::NoFilesText.data(),
                                                                                        qsizetype(morvane::NoFilesText.size()))));
-    EXPECT_EQ(EditWidget()->font().family(), "Tahoma");
+    // The font really drawn, not only the one asked for.
+    EXPECT_EQ(QFontInfo(EditWidget()->font()).family(), "Tahoma");
+    EXPECT_EQ(QFontInfo(label->font()).family(), "Tahoma");
     EXPECT_EQ(EditWidget()->font().pixelSize(), 12);
     EXPECT_EQ(form->attrChange->Items(),
               (std::vector<std::string>{"Системный", "Скрытый", "Только для чтения", "Архивный"}));

@@ -5,7 +5,10 @@
 #include "QtPeer.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStringList>
+
+#include <limits>
 
 namespace qtbackend {
 
@@ -48,6 +51,10 @@ public:
             const int index = request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex : 1;
             dialog.selectNameFilter(filters.at(index - 1));
         }
+        // The name box holds the chosen names quoted one after the other; thousands
+        // of them must fit whole.
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+            edit->setMaxLength(std::numeric_limits<int>::max());
         if (!request.fileName.empty())
             dialog.selectFile(ToQString(request.fileName));
 
