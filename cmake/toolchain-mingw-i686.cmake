@@ -18,11 +18,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Tests added as add_test(NAME x COMMAND x) run through this: Wine in a prefix of this
-# build folder's own (made at configure time, see tests/windows), quiet, without the
-# Mono and Gecko installers. A wineserver started by it ends a few seconds after its
-# last program.
+# build folder's own (made at configure time, see tests/windows); see wine-run.sh.
 find_program(MORVANE_WINE NAMES wine)
-find_program(MORVANE_ENV NAMES env)
 set(MORVANE_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVANE_ENV} WINEPREFIX=${MORVANE_WINEPREFIX} WINEDEBUG=-all
-    WINEDLLOVERRIDES=mscoree,mshtml= ${MORVANE_WINE})
+set(CMAKE_CROSSCOMPILING_EMULATOR /bin/sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${MORVANE_WINEPREFIX})
