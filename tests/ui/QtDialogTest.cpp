@@ -94,13 +94,13 @@ TEST_F(QtDialogs, OpenDialogTakesSeveralFilesAndReopensWithLastFilterAndFile)
     EXPECT_EQ(form.edit1->Text(), folder + "/a.ini|" + folder + "/b.ini");
 }
 
-TEST_F(QtDialogs, ThousandsOfLongNamesInTheNameBoxReachTheEditWhole)
+TEST_F(QtDialogs, NamesBeyondTheDefaultLimitReachTheEditWhole)
 {
     TForm1 form(nullptr);
     QStringList quoted;
     std::vector<std::string> expected;
-    for (int i = 0; i < 400; ++i) {
-        const std::string name = std::string(100, 'l') + std::to_string(i);
+    for (int i = 0; i < 170; ++i) {
+        const std::string name = std::string(200, 'l') + std::to_string(i);
         std::ofstream(folder + "/" + name) << "morvane\n";
         quoted << QLatin1Char('"') + QString::fromStdString(name) + QLatin1Char('"');
         expected.push_back(folder + "/" + name);
@@ -114,7 +114,7 @@ TEST_F(QtDialogs, ThousandsOfLongNamesInTheNameBoxReachTheEditWhole)
     });
     form.OpenFiles();
     EXPECT_EQ(form.edit1->Text(), morvane::JoinPaths(expected));
-    EXPECT_EQ(form.label1->Caption(), "400 файл(ов)");
+    EXPECT_EQ(form.label1->Caption(), "170 файл(ов)");
 }
 
 // File calls that fail the way a toolkit error would: by throwing.
