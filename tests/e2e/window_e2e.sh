@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a real X server: types a list of three files into the edit
-# box, clicks the Hidden check box, then presses space on it, and after each step
-# reads the files' attributes from disk. Also checks the window's client size, class
+# box, clicks the Hidden check box, presses space on it, then reaches the list from
+# the edit box with Shift+Tab and toggles Read-only by key; after each step it reads
+# the files' attributes from disk. Also checks the window's client size, class
 # and icon, and saves a screenshot.
 # Usage: window_e2e.sh PROGRAM ATTRIBUTE_WORD_TOOL SCREENSHOT_PNG
 set -euo pipefail
@@ -26,27 +27,29 @@ list="${files[0]}|${files[1]}|${files[2]}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The Hidden bit (0x2) of every listed file: "all", "none" or "mixed".
-hidden() {
-    local set=0 word
+# Whether BIT is set on every listed file: "all", "none" or "mixed".
+bit_on_files() {
+    local bit=$1 set=0 word
     while read -r word _; do
         [ "$word" = 0xffffffff ] && fail "cannot read the attributes of a test file"
-        (( word & 0x2 )) && set=$((set + 1))
+        (( word & bit )) && set=$((set + 1))
     done < <("$wordtool" "${files[@]}")
     if [ $set -eq ${#files[@]} ]; then echo all; elif [ $set -eq 0 ]; then echo none; else echo mixed; fi
 }
 
-# Waits, within a generous bound, until the files' Hidden bits read `want`.
-await_hidden() {
-    local want=$1 i
+# Waits, within a generous bound, until BIT reads WANT on the files.
+await_bit() {
+    local bit=$1 want=$2 i
     for i in $(seq 100); do
-        [ "$(hidden)" = "$want" ] && return 0
+        [ "$(bit_on_files "$bit")" = "$want" ] && return 0
         sleep 0.1
     done
-    fail "Hidden should be $want on every file, is $(hidden)"
+    fail "bit $bit should be $want on every file, is $(bit_on_files "$bit")"
 }
+hidden=0x2 readonly=0x1
 
-[ "$(hidden)" = none ] || fail "fresh files are hidden already"
+[ "$(bit_on_files $hidden)" = none ] || fail "fresh files are hidden already"
+[ "$(bit_on_files $readonly)" = none ] || fail "fresh files are read-only already"
 
 "$program" &
 app=$!
@@ -71,13 +74,21 @@ xdotool type --delay 5 "$list"
 # The Hidden row is the second item of the list at 6,46; its check box starts at the
 # item's left edge.
 xdotool mousemove $((left + 6 + 5)) $((top + 46 + 14 + 7)) click 1
-await_hidden all
+await_bit $hidden all
 echo "click on the Hidden box: every file hidden"
 
 # The clicked row is current now: space toggles it back.
 xdotool key space
-await_hidden none
+await_bit $hidden none
 echo "space on the Hidden row: no file hidden"
+
+# From the edit box, Shift+Tab goes back to the list (first in tab order); Down makes
+# Read-only current and space toggles it.
+xdotool mousemove $((left + 100)) $((top + 17)) click 1
+xdotool key shift+Tab Down space
+await_bit $readonly all
+[ "$(bit_on_files $hidden)" = none ] || fail "Hidden changed with Read-only"
+echo "Shift+Tab, Down, space: every file read-only"
 
 xdotool mousemove $((left + 200)) $((top + 100))
 import -window root -crop "$((width + 40))x$((height + 40))+$((left - 20))+$((top - 20))" +repage "$shot"
