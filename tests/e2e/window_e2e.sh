@@ -48,6 +48,12 @@ await_bit() {
 }
 hidden=0x2 readonly=0x1
 
+# A folder whose file system keeps no attribute words cannot show the effect: skip.
+if "$wordtool" "${files[0]}" | grep -q '^0xffffffff'; then
+    echo "SKIP: $work keeps no attribute words (no user xattrs on its file system)"
+    exit 77
+fi
+
 [ "$(bit_on_files $hidden)" = none ] || fail "fresh files are hidden already"
 [ "$(bit_on_files $readonly)" = none ] || fail "fresh files are read-only already"
 
