@@ -32,7 +32,7 @@ bit_on_files() {
     local bit=$1 set=0 word
     while read -r word _; do
         [ "$word" = 0xffffffff ] && fail "cannot read the attributes of a test file"
-        (( word & bit )) && set=$((set + 1))
+        if (( word & bit )); then set=$((set + 1)); fi
     done < <("$wordtool" "${files[@]}")
     if [ $set -eq ${#files[@]} ]; then echo all; elif [ $set -eq 0 ]; then echo none; else echo mixed; fi
 }
