@@ -129,10 +129,12 @@ private:
     void ApplyBorder()
     {
         const QSize size = widget()->size();
-        if (form_.BorderStyle() == TFormBorderStyle::bsSingle)
+        if (form_.BorderStyle() == TFormBorderStyle::bsSingle) {
             widget()->setFixedSize(size);
-        else
-            widget()->setMinimumSize(0, 0), widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        } else {
+            widget()->setMinimumSize(0, 0);
+            widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
     }
 
     TForm& form_;

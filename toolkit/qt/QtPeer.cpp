@@ -31,7 +31,6 @@ QFont ToQFont(const TFont& font)
     const int pixels = font.Height < 0 ? -font.Height : (font.Height * 85 + 50) / 100;
     if (pixels > 0)
         qfont.setPixelSize(pixels);
-    qfont.setStyleStrategy(QFont::PreferDefault);
     return qfont;
 }
 
