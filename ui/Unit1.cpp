@@ -1,7 +1,5 @@
 #include "Unit1.h"
 
-#include "AttributeStates.h"
-
 #include <optional>
 
 TForm1* Form1 = nullptr;
@@ -118,11 +116,6 @@ void TForm1::FormDropFiles(TObject*, const std::vector<std::string>& paths)
     CheckPaths();
 }
 
-void TForm1::TakeFirstPath(std::string_view& list, std::string_view& path)
-{
-    morvane::TakeFirstPath(list, path);
-}
-
 morvane::PathCheck TForm1::CheckPaths()
 {
     const morvane::PathCheck check = morvane::CheckPaths(edit1->Text(), files_);
@@ -137,10 +130,23 @@ morvane::PathCheck TForm1::CheckPaths()
     return check;
 }
 
+morvane::RowStates TForm1::ShownStates() const
+{
+    morvane::RowStates shown{};
+    for (std::size_t row = 0; row < shown.size(); ++row)
+        shown[row] = FromList(attrChange->State(static_cast<int>(row)));
+    return shown;
+}
+
+void TForm1::ShowStates(const morvane::RowStates& states)
+{
+    for (std::size_t row = 0; row < states.size(); ++row)
+        attrChange->SetState(static_cast<int>(row), ToList(states[row]));
+}
+
 void TForm1::ClearChecks()
 {
-    for (int i = 0; i < attrChange->Count(); ++i)
-        attrChange->SetChecked(i, false);
+    ShowStates(morvane::ClearChecks(ShownStates()));
 }
 
 void TForm1::RefreshStates()
@@ -151,13 +157,7 @@ void TForm1::RefreshStates()
         return;
     }
     attrChange->SetAllowGrayed(true);
-    morvane::RowStates shown{};
-    for (std::size_t row = 0; row < shown.size(); ++row)
-        shown[row] = FromList(attrChange->State(static_cast<int>(row)));
-    const std::string list = edit1->Text();
-    const morvane::RowStates merged = morvane::MergeStates(list, check.count, files_, shown);
-    for (std::size_t row = 0; row < merged.size(); ++row)
-        attrChange->SetState(static_cast<int>(row), ToList(merged[row]));
+    ShowStates(morvane::MergeStates(edit1->Text(), check.count, files_, ShownStates()));
     attrChange->SetAllowGrayed(false);
 }
 

@@ -5,6 +5,7 @@
 
 #include "CheckLst.h"
 #include "Dialogs.h"
+#include "AttributeStates.h"
 #include "FileCalls.h"
 #include "Forms.h"
 #include "PathList.h"
@@ -44,7 +45,6 @@ public:
     // a dialog choice.
     void FormDropFiles(TObject* Sender, const std::vector<std::string>& paths);
 
-    void TakeFirstPath(std::string_view& list, std::string_view& path);
     // Validates edit1's text and shows the outcome: the count or the failure text in
     // label1, edit1's text in the window's font or red, attrChange enabled or not.
     morvane::PathCheck CheckPaths();
@@ -63,6 +63,9 @@ public:
 private:
     // Unit1Layout.cpp: makes the controls and sets every stored property.
     void LoadLayout();
+    // The rows' states as the list shows them, and back.
+    morvane::RowStates ShownStates() const;
+    void ShowStates(const morvane::RowStates& states);
     TNotifyEvent Bind(std::string_view handlerName);
 
     morvane::FileCalls& files_;

@@ -74,7 +74,10 @@ xprop -id "$window" WM_CLASS | grep -q '"Morvane"' || fail "WM_CLASS is $(xprop 
 xprop -id "$window" _NET_WM_ICON | grep -q CARDINAL || fail "the window carries no icon"
 
 # The pointer rests on the window so that, without a window manager, keys go to it.
+# A mapped window may still be busy with its first paint on a loaded machine, and
+# keys sent then are lost: let it settle first.
 xdotool mousemove $((left + 200)) $((top + 100))
+sleep 0.5
 xdotool type --delay 5 "$list"
 
 # The Hidden row is the second item of the list at 6,46; its check box starts at the
