@@ -5,6 +5,8 @@
 //   window_probe edit|label  prints the text of the edit box or the status line
 //   window_probe attrs PATH  prints the attribute word of PATH in hex
 //   window_probe close       asks the window to close
+//   window_probe dialog-list waits for the open dialog, prints the middle of its file list "x y"
+//   window_probe dialog-ok   presses the open dialog's Open button
 #include <windows.h>
 
 #include <string>
@@ -42,6 +44,52 @@ std::wstring TextOf(HWND window)
     return text;
 }
 
+HWND OpenDialog()
+{
+    // The dialog is a top-level window of the dialog class owned by the main window.
+    HWND main = MainWindow();
+    for (HWND found = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); found;
+         found = FindWindowExW(nullptr, found, L"#32770", nullptr))
+        if (GetWindow(found, GW_OWNER) == main && IsWindowVisible(found))
+            return found;
+    return nullptr;
+}
+
+BOOL CALLBACK FindList(HWND child, LPARAM found)
+{
+    wchar_t name[64];
+    GetClassNameW(child, name, 64);
+    if (lstrcmpW(name, L"SysListView32") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+int DialogCommand(const std::wstring& command)
+{
+    HWND dialog = OpenDialog();
+    for (int i = 0; !dialog && i < 600; ++i) {
+        Sleep(50);
+        dialog = OpenDialog();
+    }
+    if (!dialog)
+        return 1;
+    if (command == L"dialog-ok") {
+        PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        return 0;
+    }
+    HWND list = nullptr;
+    EnumChildWindows(dialog, FindList, reinterpret_cast<LPARAM>(&list));
+    if (!list)
+        return 1;
+    RECT rect{};
+    GetWindowRect(list, &rect);
+    wchar_t place[64];
+    wsprintfW(place, L"%d %d", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    Print(place);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -55,6 +103,8 @@ int wmain(int argc, wchar_t** argv)
         Print(hex);
         return 0;
     }
+    if (command.rfind(L"dialog-", 0) == 0)
+        return DialogCommand(command);
     HWND window = MainWindow();
     // Waiting is bounded by the caller's timeout; the program needs a few seconds to start.
     for (int i = 0; command == L"wait" && !window && i < 600; ++i) {

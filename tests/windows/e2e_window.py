@@ -7,8 +7,14 @@ from disk both as Wine stores them (the user.DOSATTRIB attribute for Hidden, the
 bits for Read-only) and through Wine's own GetFileAttributesW. Saves a screenshot of the
 window after each step, and checks the drawn check boxes in it.
 
-Usage (inside xvfb-run): e2e_window.py MORVANE_EXE PROBE_EXE WORK_DIR
-The environment carries WINEPREFIX and the other Wine settings.
+With the scenario "dialog" instead: double-clicks the edit box, opens a folder of
+600 files with names of 147 characters (120,000 characters of paths) in the open dialog, selects them all and confirms; every
+path must arrive in the edit box whole (the dialog's name buffer has to grow) and the
+status line must count them all.
+
+Usage (inside xvfb-run): e2e_window.py edit|dialog MORVANE_EXE PROBE_EXE WORK_DIR
+The environment carries WINEPREFIX and the other Wine settings; MORVANE_E2E_LOG, when
+set, names a file that keeps Wine's messages about the program (a crash's, say).
 """
 import os
 import shutil
@@ -116,28 +122,81 @@ def dark_pixels_in_box(rows, session, row):
     return sum(1 for y in range(y0, y0 + 7) for x in range(x0, x0 + 7) if sum(rows[y][x]) < 200)
 
 
-def main():
-    exe, probe, work = sys.argv[1:4]
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
+def wine_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def start(exe, probe, work):
+    session = Session(exe, probe, work)
+    # A wineserver of another test could hold an older display: start from none.
+    subprocess.run(["wineserver", "-k"], capture_output=True)
+    log = open(os.environ.get("MORVANE_E2E_LOG", os.devnull), "w")
+    program = subprocess.Popen([session.wine, exe], stdout=subprocess.DEVNULL, stderr=log)
+    place = session.until("window", "wait")
+    check("window shown", bool(place) and len(place.split()) == 2, place)
+    if not failures:
+        session.origin = tuple(int(v) for v in place.split())
+    return session, program
+
+
+def stop(session, program):
+    session.probe_run("close")
+    program.wait(timeout=WAIT)
+    check("closing the window ends the program", program.returncode == 0, str(program.returncode))
+
+
+def dialog_scenario(exe, probe, work):
+    folder = os.path.join(work, "many")
+    os.makedirs(folder)
+    names = [f"{i:04d}-" + "long-file-name-" * 9 + "end.txt" for i in range(600)]
+    for name in names:
+        open(os.path.join(folder, name), "w").close()
+    expected = sorted(wine_path(os.path.join(folder, n)) for n in names)
+
+    session, program = start(exe, probe, work)
+    try:
+        if failures:
+            return
+        session.xdotool("mousemove", str(session.origin[0] + 100), str(session.origin[1] + 14), "click",
+                        "--repeat", "2", "--delay", "80", "1")
+        place = session.until("dialog", "dialog-list")
+        check("a double-click on the edit box opens the dialog", bool(place) and len(place.split()) == 2, place)
+        if failures:
+            return
+        # The name box has the focus: a folder typed there and Enter opens the folder.
+        session.xdotool("type", "--delay", "10", wine_path(folder))
+        session.xdotool("key", "Return")
+        x, y = session.until("dialog", "dialog-list").split()
+        session.xdotool("mousemove", x, y, "click", "1")
+        session.xdotool("key", "Home", "shift+End")
+        shot = screenshot()
+        save_png(shot, os.path.join(work, "e2e-dialog.png"), 0, 0, len(shot[0]), len(shot))
+        session.xdotool("key", "Return")
+        status = session.until("label", "label", want=f"{len(names)} файл(ов)")
+        check("status line counts every chosen file", status == f"{len(names)} файл(ов)", status)
+        chosen = session.probe_run("edit")[1].split("|")
+        check("every chosen path arrives whole", sorted(chosen) == expected,
+              f"{len(chosen)} paths, first {chosen[:1]}")
+        stop(session, program)
+    finally:
+        if program.poll() is None:
+            program.kill()
+        subprocess.run(["wineserver", "-k"], capture_output=True)
+
+
+def edit_scenario(exe, probe, work):
     names = ["первый.txt", "second file.txt", "папка"]
     paths = [os.path.join(work, n) for n in names]
     for p in paths[:2]:
         with open(p, "w") as f:
             f.write("data\n")
     os.mkdir(paths[2])
-    listed = "|".join("Z:" + p.replace("/", "\\") for p in paths)
+    listed = "|".join(wine_path(p) for p in paths)
 
-    session = Session(exe, probe, work)
-    # A wineserver of another test could hold an older display: start from none.
-    subprocess.run(["wineserver", "-k"], capture_output=True)
-    program = subprocess.Popen([session.wine, exe], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    session, program = start(exe, probe, work)
     try:
-        place = session.until("window", "wait")
-        check("window shown", bool(place) and len(place.split()) == 2, place)
         if failures:
-            return 1
-        session.origin = tuple(int(v) for v in place.split())
+            return
         check("status line at start", session.until("label", "label") == NO_FILES_TEXT)
 
         session.click(100, 14)  # into the edit box
@@ -147,7 +206,7 @@ def main():
         check("status line counts three files", session.until("label", "label", want=COUNT_TEXT) == COUNT_TEXT)
 
         session.click_check_box(ROWS["Hidden"])
-        hidden = [session.until("attrs", "attrs", "Z:" + p.replace("/", "\\")) for p in paths]
+        hidden = [session.until("attrs", "attrs", wine_path(p)) for p in paths]
         words = [int(h, 16) for h in hidden]
         check("Wine reads Hidden on all three", all(w & HIDDEN for w in words), hidden)
         check("the folder is still a folder", words[2] & DIRECTORY != 0, hidden[2])
@@ -155,29 +214,27 @@ def main():
               [dosattrib(p) for p in paths])
         check("status line still counts three files", session.until("label", "label") == COUNT_TEXT)
         shot = screenshot()
-        save_png(shot, os.path.join(work, "..", "e2e-hidden.png"), session.origin[0] - 8, session.origin[1] - 8,
+        save_png(shot, os.path.join(work, "e2e-hidden.png"), session.origin[0] - 8, session.origin[1] - 8,
                  383 + 16, 116 + 16)
         marks = {name: dark_pixels_in_box(shot, session, row) for name, row in ROWS.items()}
         check("Hidden drawn checked, System and Read-only not",
               marks["Hidden"] > 5 and marks["System"] == 0 and marks["ReadOnly"] == 0, marks)
 
         session.click_check_box(ROWS["ReadOnly"])
-        session.until("attrs", "attrs", "Z:" + paths[0].replace("/", "\\"))
+        session.until("attrs", "attrs", wine_path(paths[0]))
         modes = [stat.S_IMODE(os.stat(p).st_mode) for p in paths[:2]]
         check("Read-only on disk: no write bits on the files", all(m & 0o222 == 0 for m in modes),
               [oct(m) for m in modes])
         check("Hidden kept by the Read-only write", all(dosattrib(p) & HIDDEN for p in paths))
 
         session.click_check_box(ROWS["Hidden"])  # and clear it again
-        session.until("attrs", "attrs", "Z:" + paths[0].replace("/", "\\"))
+        session.until("attrs", "attrs", wine_path(paths[0]))
         check("Hidden cleared on disk", not any(dosattrib(p) & HIDDEN for p in paths), [dosattrib(p) for p in paths])
         shot = screenshot()
-        save_png(shot, os.path.join(work, "..", "e2e-readonly.png"), session.origin[0] - 8, session.origin[1] - 8,
+        save_png(shot, os.path.join(work, "e2e-readonly.png"), session.origin[0] - 8, session.origin[1] - 8,
                  383 + 16, 116 + 16)
 
-        session.probe_run("close")
-        program.wait(timeout=WAIT)
-        check("closing the window ends the program", program.returncode == 0, str(program.returncode))
+        stop(session, program)
     finally:
         if program.poll() is None:
             program.kill()
@@ -185,6 +242,13 @@ def main():
         for p in paths:
             if os.path.exists(p):
                 os.chmod(p, 0o755 if os.path.isdir(p) else 0o644)
+
+
+def main():
+    scenario, exe, probe, work = sys.argv[1:5]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    {"edit": edit_scenario, "dialog": dialog_scenario}[scenario](exe, probe, work)
     print(f"{len(failures)} failed" if failures else "the window works end to end")
     return 1 if failures else 0
 
