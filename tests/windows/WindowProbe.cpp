@@ -4,6 +4,7 @@
 //   window_probe wait        waits for the window, prints the client origin "x y"
 //   window_probe edit|label  prints the text of the edit box or the status line
 //   window_probe attrs PATH  prints the attribute word of PATH in hex
+//   window_probe facts       prints what the system reports of the window, "name value" a line
 //   window_probe close       asks the window to close
 //   window_probe dialog-list waits for the open dialog, prints the middle of its file list "x y"
 //   window_probe dialog-ok   presses the open dialog's Open button
@@ -90,6 +91,45 @@ int DialogCommand(const std::wstring& command)
     return 0;
 }
 
+std::wstring Number(long long value)
+{
+    return std::to_wstring(value);
+}
+
+// What Windows itself reports of the window and its controls.
+void PrintFacts(HWND window)
+{
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    RECT client{}, frame{};
+    GetClientRect(window, &client);
+    GetWindowRect(window, &frame);
+    HWND owner = GetWindow(window, GW_OWNER);
+    HWND edit = Child(window, L"Edit");
+    HWND list = Child(window, L"ListBox");
+    HWND label = Child(window, L"Static");
+    const std::pair<const wchar_t*, std::wstring> facts[] = {
+        {L"caption", TextOf(window)},
+        {L"client", Number(client.right) + L"x" + Number(client.bottom)},
+        // Twice the centre, so that odd sizes stay exact.
+        {L"centre2", Number(frame.left + frame.right) + L"," + Number(frame.top + frame.bottom)},
+        {L"screen", Number(GetSystemMetrics(SM_CXSCREEN)) + L"," + Number(GetSystemMetrics(SM_CYSCREEN))},
+        {L"sizing-border", Number((style & WS_THICKFRAME) != 0)},
+        {L"maximize-box", Number((style & WS_MAXIMIZEBOX) != 0)},
+        {L"minimize-box", Number((style & WS_MINIMIZEBOX) != 0)},
+        {L"system-menu", Number((style & WS_SYSMENU) != 0)},
+        {L"taskbar-title", owner ? TextOf(owner) : L""},
+        {L"edit-limit", Number(static_cast<long long>(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0)))},
+        {L"list-item-height", Number(static_cast<long long>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0)))},
+        {L"list-border", Number((GetWindowLongPtrW(list, GWL_STYLE) & WS_BORDER) != 0 ||
+                                (GetWindowLongPtrW(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0)},
+        {L"list-owner-drawn", Number((GetWindowLongPtrW(list, GWL_STYLE) & LBS_OWNERDRAWFIXED) != 0)},
+        {L"list-enabled", Number(IsWindowEnabled(list) != 0)},
+        {L"label", TextOf(label)},
+    };
+    for (const auto& [name, value] : facts)
+        Print(std::wstring(name) + L" " + value);
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -124,6 +164,8 @@ int wmain(int argc, wchar_t** argv)
         if (!child)
             return 1;
         Print(TextOf(child));
+    } else if (command == L"facts") {
+        PrintFacts(window);
     } else if (command == L"close") {
         PostMessageW(window, WM_CLOSE, 0, 0);
     } else {

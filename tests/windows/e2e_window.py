@@ -31,6 +31,22 @@ NO_FILES_TEXT = "Файлы не указаны или указаны не ве�
 # The check list's place in the window and its rows, in client pixels.
 LIST_LEFT, LIST_TOP, ROW = 6, 46, 14
 ROWS = {"System": 0, "Hidden": 1, "ReadOnly": 2, "Archive": 3}
+# What the system reports of the window and its controls at start.
+WINDOW_FACTS = {
+    "caption": "Morvane™",
+    "client": "383x116",
+    "sizing-border": "0",
+    "maximize-box": "0",
+    "minimize-box": "1",
+    "system-menu": "1",
+    "taskbar-title": "Morvane",
+    "edit-limit": str(0x7FFFFFFE),  # what EM_SETLIMITTEXT 0 gives a single-line edit
+    "list-item-height": "14",
+    "list-border": "0",
+    "list-owner-drawn": "1",
+    "list-enabled": "0",
+    "label": NO_FILES_TEXT,
+}
 WAIT = 30  # seconds any one step may take before the test gives up
 
 failures = []
@@ -198,6 +214,15 @@ def edit_scenario(exe, probe, work):
         if failures:
             return
         check("status line at start", session.until("label", "label") == NO_FILES_TEXT)
+        facts = dict(line.split(" ", 1) if " " in line else (line, "")
+                     for line in session.probe_run("facts")[1].splitlines())
+        for name, want in WINDOW_FACTS.items():
+            check(f"window {name} is {want!r}", facts.get(name) == want, repr(facts.get(name)))
+        # Centred: the frame's middle is the screen's, give or take the pixel an odd size leaves.
+        centre2 = [int(v) for v in facts.get("centre2", "0,0").split(",")]
+        screen = [int(v) for v in facts.get("screen", "0,0").split(",")]
+        check("window centred on the screen", all(abs(c - s) <= 1 for c, s in zip(centre2, screen)),
+              f"{centre2} against {screen}")
 
         session.click(100, 14)  # into the edit box
         session.xdotool("type", "--delay", "60", listed)

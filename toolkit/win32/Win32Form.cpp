@@ -19,6 +19,13 @@ HICON MainIcon(int metricX, int metricY)
                                          GetSystemMetrics(metricX), GetSystemMetrics(metricY), LR_DEFAULTCOLOR));
 }
 
+// The window's own icons too, so that it shows them wherever it is asked for them.
+void SetIcons(HWND window)
+{
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(MainIcon(SM_CXICON, SM_CYICON)));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(MainIcon(SM_CXSMICON, SM_CYSMICON)));
+}
+
 void RegisterOnce(const wchar_t* name, WNDPROC procedure)
 {
     WNDCLASSEXW existing{};
@@ -52,6 +59,7 @@ Win32Application::Win32Application()
                             GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                             nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetIcons(hwnd_);
 }
 
 Win32Application::~Win32Application()
@@ -145,6 +153,7 @@ Win32Form::Win32Form(TForm& form, Win32Application& application)
     RegisterOnce(FormClass, DefWindowProcW);
     Create(FormClass, FormStyle, 0, application.Handle());
     application_.FormCreated(Handle());
+    SetIcons(Handle());
     DragAcceptFiles(Handle(), TRUE);
 }
 
