@@ -83,6 +83,10 @@ class Session:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], check=True, timeout=WAIT)
 
+    def facts(self):
+        return dict(line.split(" ", 1) if " " in line else (line, "")
+                    for line in self.probe_run("facts")[1].splitlines())
+
     def click(self, x, y):
         self.xdotool("mousemove", str(self.origin[0] + x), str(self.origin[1] + y), "click", "1")
 
@@ -214,8 +218,7 @@ def edit_scenario(exe, probe, work):
         if failures:
             return
         check("status line at start", session.until("label", "label") == NO_FILES_TEXT)
-        facts = dict(line.split(" ", 1) if " " in line else (line, "")
-                     for line in session.probe_run("facts")[1].splitlines())
+        facts = session.facts()
         for name, want in WINDOW_FACTS.items():
             check(f"window {name} is {want!r}", facts.get(name) == want, repr(facts.get(name)))
         # Centred: the frame's middle is the screen's, give or take the pixel an odd size leaves.
@@ -258,6 +261,23 @@ def edit_scenario(exe, probe, work):
         shot = screenshot()
         save_png(shot, os.path.join(work, "e2e-readonly.png"), session.origin[0] - 8, session.origin[1] - 8,
                  383 + 16, 116 + 16)
+        check("edit text drawn in the normal colour", red_pixels_in_edit(shot, session) == 0)
+
+        # A path that names nothing turns the list invalid, and taking it away again valid.
+        session.click(300, 14)
+        session.xdotool("key", "End")
+        session.xdotool("type", "--delay", "30", "|missing")
+        check("a missing path shows the failure text", session.until("label", "label", want=NO_FILES_TEXT) == NO_FILES_TEXT)
+        facts = session.facts()
+        check("and disables the check list", facts.get("list-enabled") == "0", facts.get("list-enabled"))
+        shot = screenshot()
+        save_png(shot, os.path.join(work, "e2e-missing.png"), session.origin[0] - 8, session.origin[1] - 8,
+                 383 + 16, 116 + 16)
+        check("and turns the edit text red", red_pixels_in_edit(shot, session) > 20)
+        session.xdotool("key", "--delay", "30", *["BackSpace"] * len("|missing"))
+        check("taking it away counts the files again", session.until("label", "label", want=COUNT_TEXT) == COUNT_TEXT)
+        check("and enables the check list", session.facts().get("list-enabled") == "1")
+        check("and the edit text is no longer red", red_pixels_in_edit(screenshot(), session) == 0)
 
         stop(session, program)
     finally:
@@ -267,6 +287,13 @@ def edit_scenario(exe, probe, work):
         for p in paths:
             if os.path.exists(p):
                 os.chmod(p, 0o755 if os.path.isdir(p) else 0o644)
+
+
+def red_pixels_in_edit(rows, session):
+    """Strongly red pixels inside the edit box (6, 6, 318 by 22, less its frame)."""
+    x0, y0 = session.origin[0] + 6 + 3, session.origin[1] + 6 + 3
+    return sum(1 for y in range(y0, y0 + 16) for x in range(x0, x0 + 310)
+               if rows[y][x][0] > 150 and rows[y][x][1] < 90 and rows[y][x][2] < 90)
 
 
 def main():
