@@ -6,9 +6,12 @@
 //   window_probe attrs PATH  prints the attribute word of PATH in hex
 //   window_probe facts       prints what the system reports of the window, "name value" a line
 //   window_probe close       asks the window to close
-//   window_probe dialog-list waits for the open dialog, prints the middle of its file list "x y"
+//   window_probe dialog-list waits for the open dialog, prints the middle of its file list,
+//                            its number of items and of selected items: "x y items selected"
 //   window_probe dialog-ok   presses the open dialog's Open button
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <string>
 
@@ -86,7 +89,9 @@ int DialogCommand(const std::wstring& command)
     RECT rect{};
     GetWindowRect(list, &rect);
     wchar_t place[64];
-    wsprintfW(place, L"%d %d", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    wsprintfW(place, L"%d %d %d %d", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2,
+              static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)),
+              static_cast<int>(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)));
     Print(place);
     return 0;
 }

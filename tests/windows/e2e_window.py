@@ -23,6 +23,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 HIDDEN, READONLY, DIRECTORY = 0x2, 0x1, 0x10
@@ -92,6 +93,16 @@ class Session:
 
     def click_check_box(self, row):
         self.click(LIST_LEFT + 7, LIST_TOP + row * ROW + ROW // 2)
+
+
+def settle(condition, tries=100):
+    """Whether `condition` holds within `tries` looks a tenth of a second apart: the
+    program answers input in its own time."""
+    for _ in range(tries):
+        if condition():
+            return True
+        time.sleep(0.1)
+    return False
 
 
 def dosattrib(path):
@@ -180,15 +191,18 @@ def dialog_scenario(exe, probe, work):
         session.xdotool("mousemove", str(session.origin[0] + 100), str(session.origin[1] + 14), "click",
                         "--repeat", "2", "--delay", "80", "1")
         place = session.until("dialog", "dialog-list")
-        check("a double-click on the edit box opens the dialog", bool(place) and len(place.split()) == 2, place)
+        check("a double-click on the edit box opens the dialog", bool(place) and len(place.split()) == 4, place)
         if failures:
             return
         # The name box has the focus: a folder typed there and Enter opens the folder.
         session.xdotool("type", "--delay", "10", wine_path(folder))
         session.xdotool("key", "Return")
-        x, y = session.until("dialog", "dialog-list").split()
-        session.xdotool("mousemove", x, y, "click", "1")
+        listing = lambda: [int(v) for v in (session.probe_run("dialog-list")[1].split() or [0, 0, 0, 0])]
+        check("the dialog lists the folder", settle(lambda: listing()[2] == len(names)), listing())
+        x, y, _, _ = listing()
+        session.xdotool("mousemove", str(x), str(y), "click", "1")
         session.xdotool("key", "Home", "shift+End")
+        check("all of them selected", settle(lambda: listing()[3] == len(names)), listing())
         shot = screenshot()
         save_png(shot, os.path.join(work, "e2e-dialog.png"), 0, 0, len(shot[0]), len(shot))
         session.xdotool("key", "Return")
@@ -234,30 +248,36 @@ def edit_scenario(exe, probe, work):
         check("status line counts three files", session.until("label", "label", want=COUNT_TEXT) == COUNT_TEXT)
 
         session.click_check_box(ROWS["Hidden"])
+        all_hidden = lambda: all(dosattrib(p) & HIDDEN for p in paths)
+        check("Hidden is on disk in user.DOSATTRIB", settle(all_hidden), [dosattrib(p) for p in paths])
         hidden = [session.until("attrs", "attrs", wine_path(p)) for p in paths]
-        words = [int(h, 16) for h in hidden]
+        words = [int(h, 16) if h else 0 for h in hidden]
         check("Wine reads Hidden on all three", all(w & HIDDEN for w in words), hidden)
         check("the folder is still a folder", words[2] & DIRECTORY != 0, hidden[2])
-        check("Hidden is on disk in user.DOSATTRIB", all(dosattrib(p) & HIDDEN for p in paths),
-              [dosattrib(p) for p in paths])
         check("status line still counts three files", session.until("label", "label") == COUNT_TEXT)
-        shot = screenshot()
+        # The drawing follows the write; the screen is read until it shows the new states.
+        marks = {}
+
+        def drawn_checked():
+            nonlocal shot, marks
+            shot = screenshot()
+            marks = {name: dark_pixels_in_box(shot, session, row) for name, row in ROWS.items()}
+            return marks["Hidden"] > 5 and marks["System"] == 0 and marks["ReadOnly"] == 0
+        shot = None
+        check("Hidden drawn checked, System and Read-only not", settle(drawn_checked), marks)
         save_png(shot, os.path.join(work, "e2e-hidden.png"), session.origin[0] - 8, session.origin[1] - 8,
                  383 + 16, 116 + 16)
-        marks = {name: dark_pixels_in_box(shot, session, row) for name, row in ROWS.items()}
-        check("Hidden drawn checked, System and Read-only not",
-              marks["Hidden"] > 5 and marks["System"] == 0 and marks["ReadOnly"] == 0, marks)
 
         session.click_check_box(ROWS["ReadOnly"])
-        session.until("attrs", "attrs", wine_path(paths[0]))
-        modes = [stat.S_IMODE(os.stat(p).st_mode) for p in paths[:2]]
-        check("Read-only on disk: no write bits on the files", all(m & 0o222 == 0 for m in modes),
-              [oct(m) for m in modes])
-        check("Hidden kept by the Read-only write", all(dosattrib(p) & HIDDEN for p in paths))
+        modes = lambda: [stat.S_IMODE(os.stat(p).st_mode) for p in paths[:2]]
+        check("Read-only on disk: no write bits on the files", settle(lambda: all(m & 0o222 == 0 for m in modes())),
+              [oct(m) for m in modes()])
+        check("Hidden kept by the Read-only write", all_hidden())
 
         session.click_check_box(ROWS["Hidden"])  # and clear it again
-        session.until("attrs", "attrs", wine_path(paths[0]))
-        check("Hidden cleared on disk", not any(dosattrib(p) & HIDDEN for p in paths), [dosattrib(p) for p in paths])
+        check("Hidden cleared on disk", settle(lambda: not any(dosattrib(p) & HIDDEN for p in paths)),
+              [dosattrib(p) for p in paths])
+        settle(lambda: dark_pixels_in_box(screenshot(), session, ROWS["Hidden"]) == 0)
         shot = screenshot()
         save_png(shot, os.path.join(work, "e2e-readonly.png"), session.origin[0] - 8, session.origin[1] - 8,
                  383 + 16, 116 + 16)
@@ -270,14 +290,14 @@ def edit_scenario(exe, probe, work):
         check("a missing path shows the failure text", session.until("label", "label", want=NO_FILES_TEXT) == NO_FILES_TEXT)
         facts = session.facts()
         check("and disables the check list", facts.get("list-enabled") == "0", facts.get("list-enabled"))
+        check("and turns the edit text red", settle(lambda: red_pixels_in_edit(screenshot(), session) > 20))
         shot = screenshot()
         save_png(shot, os.path.join(work, "e2e-missing.png"), session.origin[0] - 8, session.origin[1] - 8,
                  383 + 16, 116 + 16)
-        check("and turns the edit text red", red_pixels_in_edit(shot, session) > 20)
         session.xdotool("key", "--delay", "30", *["BackSpace"] * len("|missing"))
         check("taking it away counts the files again", session.until("label", "label", want=COUNT_TEXT) == COUNT_TEXT)
         check("and enables the check list", session.facts().get("list-enabled") == "1")
-        check("and the edit text is no longer red", red_pixels_in_edit(screenshot(), session) == 0)
+        check("and the edit text is no longer red", settle(lambda: red_pixels_in_edit(screenshot(), session) == 0))
 
         stop(session, program)
     finally:
