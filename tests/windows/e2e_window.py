@@ -277,6 +277,12 @@ def edit_scenario(exe, probe, work):
         session.click_check_box(ROWS["Hidden"])  # and clear it again
         check("Hidden cleared on disk", settle(lambda: not any(dosattrib(p) & HIDDEN for p in paths)),
               [dosattrib(p) for p in paths])
+        # The list has the focus now, and Hidden is its current item: Space toggles it.
+        session.xdotool("key", "space")
+        check("Space sets the current item's bit again", settle(all_hidden), [dosattrib(p) for p in paths])
+        session.xdotool("key", "space")
+        check("and clears it once more", settle(lambda: not any(dosattrib(p) & HIDDEN for p in paths)),
+              [dosattrib(p) for p in paths])
         settle(lambda: dark_pixels_in_box(screenshot(), session, ROWS["Hidden"]) == 0)
         shot = screenshot()
         save_png(shot, os.path.join(work, "e2e-readonly.png"), session.origin[0] - 8, session.origin[1] - 8,
