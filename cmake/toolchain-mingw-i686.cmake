@@ -19,6 +19,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Tests added as add_test(NAME x COMMAND x) run through this: Wine in a prefix of this
 # build folder's own (made at configure time, see tests/windows); see wine-run.sh.
-find_program(MORVANE_WINE NAMES wine)
+# Wine and wine32 come with tools/deps/windows.txt; without them stop here.
+find_program(MORVANE_WINE NAMES wine REQUIRED)
 set(MORVANE_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
 set(CMAKE_CROSSCOMPILING_EMULATOR /bin/sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${MORVANE_WINEPREFIX})
