@@ -8,7 +8,8 @@ bits for Read-only) and through Wine's own GetFileAttributesW. Saves a screensho
 window after each step, and checks the drawn check boxes in it.
 
 With the scenario "dialog" instead: double-clicks the edit box, opens a folder of
-600 files with names of 147 characters (120,000 characters of paths) in the open dialog, selects them all and confirms; every
+600 files with names of 147 characters (89,000 characters of names, more than the
+dialog's buffer holds at first) in the open dialog, selects them all and confirms; every
 path must arrive in the edit box whole (the dialog's name buffer has to grow) and the
 status line must count them all.
 
