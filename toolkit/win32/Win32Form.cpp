@@ -44,8 +44,22 @@ void RegisterOnce(const wchar_t* name, WNDPROC procedure)
     RegisterClassExW(&wc);
 }
 
-// A fixed frame: caption, system menu and minimize button; no sizing border, no maximize.
-constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// The frame the form's settings ask for: bsSingle has no sizing border, and each border
+// icon is its box (the system menu carries the close button).
+DWORD FrameStyle(const TForm& form)
+{
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+    if (form.BorderStyle() == TFormBorderStyle::bsSizeable)
+        style |= WS_THICKFRAME;
+    const TBorderIcons& icons = form.BorderIcons();
+    if (icons.contains(TBorderIcon::biSystemMenu))
+        style |= WS_SYSMENU;
+    if (icons.contains(TBorderIcon::biMinimize))
+        style |= WS_MINIMIZEBOX;
+    if (icons.contains(TBorderIcon::biMaximize))
+        style |= WS_MAXIMIZEBOX;
+    return style;
+}
 
 } // namespace
 
@@ -151,7 +165,7 @@ Win32Form::Win32Form(TForm& form, Win32Application& application)
     : Win32Peer(form), form_(form), application_(application)
 {
     RegisterOnce(FormClass, DefWindowProcW);
-    Create(FormClass, FormStyle, 0, application.Handle());
+    Create(FormClass, FrameStyle(form), 0, application.Handle());
     application_.FormCreated(Handle());
     SetIcons(Handle());
     DragAcceptFiles(Handle(), TRUE);
@@ -171,9 +185,24 @@ void Win32Form::SetBounds(int left, int top, int width, int height)
 void Win32Form::SetClientSize(int width, int height)
 {
     RECT frame{0, 0, width, height};
-    AdjustWindowRectEx(&frame, FormStyle, FALSE, 0);
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_STYLE)), FALSE, 0);
     SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The border settings may change after the window is made; before it is placed and
+// shown the frame takes them, and the client area keeps its size.
+void Win32Form::ApplyFrame()
+{
+    const LONG_PTR current = GetWindowLongPtrW(Handle(), GWL_STYLE);
+    const DWORD frameBits = WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    const LONG_PTR wanted = (current & ~static_cast<LONG_PTR>(frameBits)) | FrameStyle(form_);
+    if (wanted == current)
+        return;
+    SetWindowLongPtrW(Handle(), GWL_STYLE, wanted);
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                                                   SWP_FRAMECHANGED);
+    SetClientSize(form_.ClientWidth(), form_.ClientHeight());
 }
 
 // Dialog navigation follows the windows' z-order and their WS_TABSTOP style.
@@ -194,6 +223,7 @@ void Win32Form::SetTabOrder(const std::vector<ControlPeer*>& order)
 // Centred on the primary screen, frame included.
 void Win32Form::CenterOnScreen()
 {
+    ApplyFrame();
     RECT frame{};
     GetWindowRect(Handle(), &frame);
     const int width = frame.right - frame.left;
@@ -204,6 +234,7 @@ void Win32Form::CenterOnScreen()
 
 void Win32Form::Show()
 {
+    ApplyFrame();
     application_.ShowButton();
     ShowWindow(Handle(), SW_SHOWNORMAL);
     UpdateWindow(Handle());

@@ -50,6 +50,8 @@ protected:
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
+    void ApplyFrame();
+
     TForm& form_;
     Win32Application& application_;
     HWND lastFocus_ = nullptr;
