@@ -9,7 +9,7 @@ namespace win32 {
 
 Win32CheckList::Win32CheckList(TCheckListBox& list, HWND parent) : Win32Peer(list), list_(list)
 {
-    // No border of its own, and exactly the height it is given.
+    // Exactly the height it is given; the border follows the list's BorderStyle.
     Create(L"LISTBOX", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT, 0, parent);
     LoadTheme();
 }
@@ -44,11 +44,20 @@ void Win32CheckList::LoadTheme()
 }
 
 // The list box holds one empty entry per item, only so that it asks for each to be drawn.
+// A single border is the sunken client edge; bsNone has none.
 void Win32CheckList::Invalidate()
 {
     HWND hwnd = Handle();
     if (!hwnd)
         return;
+    const LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    const LONG_PTR wanted = list_.BorderStyle() == TBorderStyle::bsSingle ? exStyle | WS_EX_CLIENTEDGE
+                                                                          : exStyle & ~WS_EX_CLIENTEDGE;
+    if (wanted != exStyle) {
+        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, wanted);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
     SendMessageW(hwnd, LB_SETITEMHEIGHT, 0, MAKELPARAM(list_.ItemHeight(), 0));
     if (SendMessageW(hwnd, LB_GETCOUNT, 0, 0) != list_.Count()) {
         SendMessageW(hwnd, LB_RESETCONTENT, 0, 0);
