@@ -3,61 +3,24 @@
 // "refresh N=65535 ratio=2.41 ns/path=..." (ratio = operation time / floor time).
 
 #include "AttributeStates.h"
+#include "BenchFiles.h"
 #include "FileCalls.h"
 #include "PathList.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
-namespace fs = std::filesystem;
 using namespace morvane;
+using morvane::bench::Files;
 
 namespace {
-
-// N empty files in a fresh folder under the temp directory, removed at exit.
-class FileSet {
-public:
-    explicit FileSet(int n)
-    {
-        std::string pattern = (fs::temp_directory_path() / "morvane-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        dir_ = pattern;
-        std::vector<std::string> paths;
-        paths.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            paths.push_back((dir_ / ("file-" + std::to_string(i) + ".txt")).string());
-            std::ofstream(paths.back()).put('x');
-        }
-        list = JoinPaths(paths);
-    }
-    ~FileSet() { fs::remove_all(dir_); }
-
-    PathList list;
-
-private:
-    fs::path dir_;
-};
-
-FileSet& Files(int n)
-{
-    static std::map<int, std::unique_ptr<FileSet>> sets;
-    auto& set = sets[n];
-    if (!set)
-        set = std::make_unique<FileSet>(n);
-    return *set;
-}
 
 void Floor(benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 // (key delivery, the edit box, the display of the outcome, painting).
 
 #include "AttributeStates.h"
+#include "BenchFiles.h"
 #include "FileCalls.h"
 #include "PathList.h"
 #include "QtBackend.h"
@@ -17,53 +18,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <memory>
 #include <string>
-#include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// N small files in a fresh folder under the temp directory, removed at exit. The
-// last name ends in a letter, which the keystroke types.
-class FileSet {
-public:
-    explicit FileSet(int n)
-    {
-        std::string pattern = (fs::temp_directory_path() / "morvane-keys-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        dir_ = pattern;
-        std::vector<std::string> paths;
-        for (int i = 0; i < n; ++i) {
-            paths.push_back((dir_ / ("file-" + std::to_string(i) + ".k")).string());
-            std::ofstream(paths.back()).put('x');
-        }
-        list = morvane::JoinPaths(paths);
-    }
-    ~FileSet() { fs::remove_all(dir_); }
-
-    std::string list;
-
-private:
-    fs::path dir_;
-};
-
-FileSet& Files(int n)
-{
-    static std::map<int, std::unique_ptr<FileSet>> sets;
-    auto& set = sets[n];
-    if (!set)
-        set = std::make_unique<FileSet>(n);
-    return *set;
-}
 
 double Seconds(Clock::duration d)
 {
@@ -72,7 +31,8 @@ double Seconds(Clock::duration d)
 
 void BM_Keystroke(benchmark::State& state)
 {
-    const FileSet& files = Files(static_cast<int>(state.range(0)));
+    // The last name ends in a letter, which the keystroke types.
+    const morvane::bench::FileSet& files = morvane::bench::Files(static_cast<int>(state.range(0)), ".k");
     const std::string withoutLast = files.list.substr(0, files.list.size() - 1);
     const QChar last = QChar::fromLatin1(files.list.back());
 
