@@ -9,6 +9,9 @@
 export WINEPREFIX="$1"
 shift
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine turns Windows names into Unix ones through the locale's character set: in a plain
+# C locale a name outside ASCII cannot be made at all.
+export LC_ALL=C.UTF-8
 if wineserver -p3 </dev/null >/dev/null 2>&1; then # fails when one is running already
     wine wineboot </dev/null >/dev/null 2>&1
 fi
