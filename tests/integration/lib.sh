@@ -101,14 +101,19 @@ free_port() {
 }
 
 # Starts Debian's smbd on 127.0.0.1 with the default share settings over
-# SHARE_DIR, its config, state and logs under STATE_DIR. One user, root, with
-# password "morvane". Sets smb_port and smb_pid; stop_smbd ends it.
+# SHARE_DIR, its config, state and logs under STATE_DIR. One user, root, with a
+# password drawn afresh for each server, since any local user can reach the port
+# while it runs; smbclient reads it from an authentication file only root may
+# read, never from its command line. Sets smb_port and smb_pid; stop_smbd ends it.
 smb_user=root
-smb_password=morvane
 start_smbd() {
     local share=$1 state=$2 try
     need_tool smbd smbpasswd
     mkdir -p "$state"/{private,lock,state,cache,pid,log}
+    chmod 700 "$state/private"
+    smb_password=$(head -c 24 /dev/urandom | base64 | tr -d '/+=')
+    smb_auth="$state/private/auth"
+    (umask 077 && printf 'username = %s\npassword = %s\n' "$smb_user" "$smb_password" >"$smb_auth")
     for try in 1 2 3; do
         smb_port=$(free_port) || fail "no free port on 127.0.0.1"
         cat >"$state/smb.conf" <<EOF
@@ -161,7 +166,7 @@ stop_smbd() {
 
 # Runs smbclient commands against the share.
 smb() {
-    smbclient "//127.0.0.1/share" -p "$smb_port" -U "$smb_user%$smb_password" -c "$1" 2>&1
+    smbclient "//127.0.0.1/share" -p "$smb_port" -A "$smb_auth" -c "$1" 2>&1
 }
 # The attribute word smbclient's allinfo shows for a path in the share.
 smb_attributes() {
