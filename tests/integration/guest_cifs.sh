@@ -56,7 +56,6 @@ umount /mnt/store || exit 91
 EOF
 guest_boot "$cache" "$state" "$state/job" \
     -netdev user,id=net0,ipv6=off -device virtio-net-pci,netdev=net0
-[ "$guest_status" = 0 ] || { tail -40 "$state/console.txt"; fail "the guest job ended with '${guest_status:-no report}'"; }
 grep -a '^guest: kernel' "$state/console.txt"
 check_guest_tests "$state/console.txt" platform_tests "$suite" store_cases "$cases"
 smb_list

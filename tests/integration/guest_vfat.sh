@@ -63,7 +63,6 @@ EOF
 guest_boot "$cache" "$state" "$state/job" \
     -drive "file=$image,format=raw,if=virtio,cache=unsafe" \
     -drive "file=$plain_image,format=raw,if=virtio,cache=unsafe"
-[ "$guest_status" = 0 ] || { tail -40 "$state/console.txt"; fail "the guest job ended with '${guest_status:-no report}'"; }
 grep -a '^guest: kernel' "$state/console.txt"
 check_guest_tests "$state/console.txt" platform_tests "$suite" store_cases "$cases"
 cross_verify "$state/console.txt"

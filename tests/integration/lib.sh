@@ -361,9 +361,9 @@ smb_get() {
 
 # Boots the test guest: Debian's kernel and the initramfs from guest_prepare.sh in
 # CACHE, plus a second archive holding JOB_DIR's files (job.sh runs them), under
-# TCG. The guest's serial console goes to STATE/console.log; sets guest_status to
-# the job's exit status (empty when the guest never reported one). Further
-# arguments go to QEMU (drives, network).
+# TCG. The guest's serial console goes to STATE/console.log (STATE/console.txt
+# without carriage returns); the test fails unless the job reported exit status 0.
+# Further arguments go to QEMU (drives, network).
 guest_boot() {
     local cache=$1 state=$2 job_dir=$3
     shift 3
@@ -376,7 +376,9 @@ guest_boot() {
         -append "console=ttyS0 quiet loglevel=3 panic=-1" "$@" >"$state/qemu.log" 2>&1 ||
         { cat "$state/qemu.log"; check_failed "qemu-system-x86_64 failed"; }
     tr -d '\r' <"$state/console.log" >"$state/console.txt"
-    guest_status=$(sed -n 's/^MORVANE-JOB-EXIT \([0-9]*\)$/\1/p' "$state/console.txt" | tail -1)
+    local status
+    status=$(sed -n 's/^MORVANE-JOB-EXIT \([0-9]*\)$/\1/p' "$state/console.txt" | tail -1)
+    [ "$status" = 0 ] || { tail -40 "$state/console.txt"; fail "the guest job ended with '${status:-no report}'"; }
 }
 need_guest_tools() {
     need_tool qemu-system-x86_64 cpio gzip timeout
