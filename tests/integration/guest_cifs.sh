@@ -12,26 +12,13 @@ source "$here/lib.sh"
 state=$1 cache=$2 probe=$3 cases=$4 suite=${5:-}
 export TZ=UTC
 
-need_probe "$probe"
 need_root "smbd with a private user database"
-need_guest_tools
 need_tool smbd smbclient smbpasswd
-programs=("$probe" "$cases")
-[ -n "$suite" ] && programs+=("$suite")
-bash "$here/guest_prepare.sh" "$cache" "${programs[@]}"
+prepare_guest "$cache" "$probe" "$cases" "$suite"
 
 fresh_state "$state"
-share="$state/share"
-mkdir -p "$share" "$state/run" "$state/job"
-blank="$state/blank.txt"
-echo morvane >"$blank"
-start_smbd "$share" "$state/run"
-echo "smbd on 127.0.0.1:$smb_port"
-
-other_name=smbclient
-other_create() { smb_create "$@"; }
-other_set() { smb_set "$@"; }
-other_get() { smb_get "$@"; }
+mkdir -p "$state/job"
+serve_share_as_other "$state"
 
 cross_prepare "$state/job/plan"
 smb_flush

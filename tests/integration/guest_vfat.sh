@@ -10,12 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 state=$1 cache=$2 probe=$3 cases=$4 suite=${5:-}
 
-need_probe "$probe"
-need_guest_tools
 need_tool mkfs.vfat mcopy mmd mattrib
-programs=("$probe" "$cases")
-[ -n "$suite" ] && programs+=("$suite")
-bash "$here/guest_prepare.sh" "$cache" "${programs[@]}"
+prepare_guest "$cache" "$probe" "$cases" "$suite"
 
 fresh_state "$state"
 mkdir -p "$state/job"

@@ -327,6 +327,23 @@ check_guest_tests() {
     grep -a -E '^\[  SKIPPED \] [A-Z]|^\[   NOTE' "$console" | grep -v ' ms)$' || true
 }
 
+# Serves STATE/share with smbd and makes smbclient the other side of the
+# cross-check. Sets share and blank (the file smbclient puts for a new entry).
+serve_share_as_other() {
+    local state=$1
+    share="$state/share"
+    mkdir -p "$share" "$state/run"
+    blank="$state/blank.txt"
+    echo morvane >"$blank"
+    echo "share on $(stat -f -c %T "$share")"
+    start_smbd "$share" "$state/run"
+    echo "smbd on 127.0.0.1:$smb_port"
+    other_name=smbclient
+    other_create() { smb_create "$@"; }
+    other_set() { smb_set "$@"; }
+    other_get() { smb_get "$@"; }
+}
+
 # The Samba side of the cross-check: smbclient's setmode, and its ls letters.
 smb_batch=""
 smb_create() {
@@ -382,4 +399,14 @@ guest_boot() {
 }
 need_guest_tools() {
     need_tool qemu-system-x86_64 cpio gzip timeout
+}
+# Checks what every guest test needs, then builds (or reuses) in CACHE the guest
+# holding PROBE, CASES and, when built, SUITE.
+prepare_guest() {
+    local cache=$1 probe=$2 cases=$3 suite=$4
+    need_probe "$probe"
+    need_guest_tools
+    local programs=("$probe" "$cases")
+    [ -n "$suite" ] && programs+=("$suite")
+    bash "$(dirname "${BASH_SOURCE[0]}")/guest_prepare.sh" "$cache" "${programs[@]}"
 }

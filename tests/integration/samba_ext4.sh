@@ -15,18 +15,7 @@ need_probe "$probe"
 need_root "smbd with a private user database"
 need_tool smbd smbclient smbpasswd
 fresh_state "$state"
-share="$state/share"
-mkdir -p "$share" "$state/run"
-blank="$state/blank.txt"
-echo "morvane" >"$blank"
-echo "share on $(stat -f -c %T "$share")"
-start_smbd "$share" "$state/run"
-echo "smbd on 127.0.0.1:$smb_port"
-
-other_name=smbclient
-other_create() { smb_create "$@"; }
-other_set() { smb_set "$@"; }
-other_get() { smb_get "$@"; }
+serve_share_as_other "$state"
 
 cross_prepare "$state/plan"
 smb_flush
