@@ -168,8 +168,7 @@ void TForm1::ApplyAttribute(int position)
         return;
     const int current = attrChange->ItemIndex();
     if (current >= 0 && position >= 0 && static_cast<std::size_t>(position) < morvane::AttributeTable.size()) {
-        const std::string list = edit1->Text();
-        morvane::ApplyToPaths(list, check.count, static_cast<std::size_t>(position),
+        morvane::ApplyToPaths(edit1->Text(), check.count, static_cast<std::size_t>(position),
                               FromList(attrChange->State(current)), files_);
     }
     RefreshStates();

@@ -80,11 +80,8 @@ TEST(Form, FirstShowingCentresAndFocusesFirstEnabledInTabOrder)
     TForm form(nullptr);
     form.SetPosition(TPosition::poScreenCenter);
     auto* list = new TEdit(&form);
-    auto* listPeer = backend.lastPeer;
     auto* edit = new TEdit(&form);
-    auto* editPeer = backend.lastPeer;
     auto* button = new TBitBtn(&form);
-    auto* buttonPeer = backend.lastPeer;
     auto* label = new TLabel(&form);
     button->SetTabOrder(2);
     edit->SetTabOrder(1);
@@ -98,7 +95,6 @@ TEST(Form, FirstShowingCentresAndFocusesFirstEnabledInTabOrder)
     EXPECT_EQ(backend.Lines("form: center").size(), 1u);
     EXPECT_EQ(backend.Lines("edit: focus").size(), 1u);
     EXPECT_TRUE(backend.Lines("button: focus").empty());
-    (void)listPeer, (void)editPeer, (void)buttonPeer;
 
     backend.log.clear();
     form.Show();
