@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh core platform ui
 cmake --preset default >/dev/null
 cmake --build --preset default --target Morvane
-program=build/default/ui/Morvane
+program=build/default/ui/morvane
 
 if [ -n "${DISPLAY:-}" ]; then
     exec "$program"

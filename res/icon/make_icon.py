@@ -13,7 +13,7 @@ import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SIZES = (24, 32, 48, 64, 128, 256)
+SIZES = (16, 24, 32, 48, 64, 128, 256)
 ICO_SIZES = (32, 24)  # the images of Morvane.ico, in this order
 SAMPLES = 4  # per axis: 16 samples a pixel smooth the diagonals
 

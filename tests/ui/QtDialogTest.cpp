@@ -8,15 +8,25 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
+
+#include <memory>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 // Failures show the text, not its bytes.
@@ -115,6 +125,49 @@ TEST_F(QtDialogs, NamesBeyondTheDefaultLimitReachTheEditWhole)
     form.OpenFiles();
     EXPECT_EQ(form.edit1->Text(), morvane::JoinPaths(expected));
     EXPECT_EQ(form.label1->Caption(), "170 файл(ов)");
+}
+
+// Qt's own texts come in Russian from Qt's translations, with the user's locale
+// English: the open dialog's title, labels and buttons, and the edit box's menu.
+TEST_F(QtDialogs, QtsOwnTextsAreRussianWhateverTheLocale)
+{
+    const QLocale userLocale;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TForm1 form(nullptr);
+    QString title;
+    std::map<QString, QString> labels;
+    QStringList buttons;
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+            const auto* label = dialog.findChild<QLabel*>(QLatin1String(name));
+            labels[QLatin1String(name)] = label ? label->text() : QStringLiteral("(none)");
+        }
+        const auto* box = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        dialog.reject();
+    });
+    form.OpenFiles();
+
+    const std::unique_ptr<QMenu> menu(
+        qobject_cast<QLineEdit*>(qtbackend::QtBackend::WidgetOf(*form.edit1))->createStandardContextMenu());
+    QStringList menuItems;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            menuItems << action->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
+    QLocale::setDefault(userLocale);
+
+    EXPECT_EQ(title, QString::fromUtf8("Открыть"));
+    EXPECT_EQ(labels[QStringLiteral("lookInLabel")], QString::fromUtf8("Перейти к:"));
+    EXPECT_EQ(labels[QStringLiteral("fileNameLabel")], QString::fromUtf8("&Имя файла:"));
+    EXPECT_EQ(labels[QStringLiteral("fileTypeLabel")], QString::fromUtf8("Типы файлов:"));
+    EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("&Открыть"), QString::fromUtf8("Отмена")}));
+    EXPECT_EQ(menuItems, (QStringList{QString::fromUtf8("&Отменить действие"), QString::fromUtf8("&Повторить действие"),
+                                      QString::fromUtf8("&Вырезать"), QString::fromUtf8("&Копировать"),
+                                      QString::fromUtf8("В&ставить"), QString::fromUtf8("Удалить"),
+                                      QString::fromUtf8("Выделить всё")}));
 }
 
 // File calls that fail the way a toolkit error would: by throwing.

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace qtbackend {
 namespace {
@@ -40,6 +42,22 @@ public:
 // Where Debian's fonts-wine puts its metric-compatible Tahoma.
 constexpr const char* WineFontFolder = "/usr/share/wine/fonts";
 
+// The window speaks Russian whatever the user's locale, so Qt's own texts (the open
+// dialog, its buttons, the edit box's context menu) do too. Installed once, owned by
+// the application.
+void LoadQtRussian()
+{
+    static constexpr const char* Name = "morvane-qtbase-ru";
+    if (!qApp || qApp->findChild<QTranslator*>(QLatin1String(Name), Qt::FindDirectChildrenOnly))
+        return;
+    auto* translator = new QTranslator(qApp);
+    translator->setObjectName(QLatin1String(Name));
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 } // namespace
 
 void EnsureTahoma()
@@ -56,6 +74,7 @@ void EnsureTahoma()
 QtBackend::QtBackend() : application_(std::make_unique<AppPeer>())
 {
     EnsureTahoma();
+    LoadQtRussian();
     SetBackend(this);
 }
 
