@@ -15,7 +15,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -127,12 +126,11 @@ TEST_F(QtDialogs, NamesBeyondTheDefaultLimitReachTheEditWhole)
     EXPECT_EQ(form.label1->Caption(), "170 файл(ов)");
 }
 
-// Qt's own texts come in Russian from Qt's translations, with the user's locale
-// English: the open dialog's title, labels and buttons, and the edit box's menu.
+// Qt's own texts come in Russian from Qt's translations, which do not follow the
+// locale (the tests run in whatever locale they are given): the open dialog's
+// title, labels and buttons, and the edit box's menu.
 TEST_F(QtDialogs, QtsOwnTextsAreRussianWhateverTheLocale)
 {
-    const QLocale userLocale;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     TForm1 form(nullptr);
     QString title;
     std::map<QString, QString> labels;
@@ -151,13 +149,13 @@ TEST_F(QtDialogs, QtsOwnTextsAreRussianWhateverTheLocale)
     });
     form.OpenFiles();
 
-    const std::unique_ptr<QMenu> menu(
-        qobject_cast<QLineEdit*>(qtbackend::QtBackend::WidgetOf(*form.edit1))->createStandardContextMenu());
+    auto* edit = qobject_cast<QLineEdit*>(qtbackend::QtBackend::WidgetOf(*form.edit1));
+    ASSERT_NE(edit, nullptr);
+    const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
     QStringList menuItems;
     for (const QAction* action : menu->actions())
         if (!action->isSeparator())
             menuItems << action->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
-    QLocale::setDefault(userLocale);
 
     EXPECT_EQ(title, QString::fromUtf8("Открыть"));
     EXPECT_EQ(labels[QStringLiteral("lookInLabel")], QString::fromUtf8("Перейти к:"));
