@@ -86,9 +86,9 @@ cases=(
 )
 for case in "${cases[@]}"; do
     fresh_folder
-    spec=${case//W/$folder}
-    IFS=';' read -r -a args <<<"${spec%%||*}"
-    want=${spec#*||}
+    filled=${case//W/$folder}
+    IFS=';' read -r -a args <<<"${filled%%||*}"
+    want=${filled#*||}
     start "${args[@]}"
     if [ -n "$want" ]; then
         # The Hidden row is the list's second item at 6,46, its box at the left edge.
