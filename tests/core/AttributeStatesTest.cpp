@@ -18,9 +18,6 @@ TEST(AttributeTable, RowsCaptionsAndBits)
     EXPECT_EQ(AttributeTable[2].bit, 0x1u);
     EXPECT_EQ(AttributeTable[3].caption, "Архивный");
     EXPECT_EQ(AttributeTable[3].bit, 0x20u);
-    EXPECT_EQ(static_cast<int>(S::Unchecked), 0);
-    EXPECT_EQ(static_cast<int>(S::Checked), 1);
-    EXPECT_EQ(static_cast<int>(S::Grayed), 2);
 }
 
 struct MergeCase {

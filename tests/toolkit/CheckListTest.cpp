@@ -140,6 +140,16 @@ const Case cases[] = {
      {U, U, U, U}, 0, {"click 2", "click 0"}},
     {"BackspaceAfterPauseSelectsFirst", {U, U, U, U}, 3, false, true, {Char(U'\b', 5000)}, {U, U, U, U}, 0,
      {"click 0"}},
+    // A clock that runs backwards (Windows' message time wraps) starts a new prefix:
+    // "к" alone names no row, so nothing more is selected.
+    {"ClockGoingBackStartsNewPrefix", {U, U, U, U}, -1, false, true, {Char(U'с', 1000), Char(U'к', 900)},
+     {U, U, U, U}, 0, {"click 0"}},
+    {"ClockWrapStartsNewPrefix", {U, U, U, U}, -1, false, true,
+     {Char(U'с', 2147483600), Char(U'к', -2147483600)}, {U, U, U, U}, 0, {"click 0"}},
+    // Enter, Esc and Tab are no characters of a caption: they select nothing, even with
+    // no prefix open (an empty prefix would otherwise select row 0 and write it).
+    {"ControlCharactersNeverSelect", {U, U, U, U}, 2, false, true,
+     {Char(U'\r', 0), Char(U'\x1b', 1000), Char(U'\t', 2000), Char(U'\n', 3000)}, {U, U, U, U}, 2, {}},
     {"SpaceIsNotPartOfPrefix", {U, U, U, U}, -1, false, true, {Char(U'с', 0), Char(U' ', 100), Char(U'к', 200)},
      {C, U, U, U}, 1, {"click 0", "check 0 C", "click 1"}},
     // A disabled list takes no input at all.

@@ -58,6 +58,10 @@ const Case cases[] = {
     {"EmptyAtStartIsNoChange", {{true, ""}}, {}},
     {"TypingRaisesPerKey", {{false, "/"}, {false, "/t"}, {false, "/"}}, {"/", "/t", "/"}},
     {"TypedThenSameAssigned", {{false, "ab"}, {true, "ab"}}, {"ab"}},
+    // An edit that leaves the text as it was (a paste of the selected text over itself,
+    // a replaced character typed again) is no change.
+    {"UserEditToSameTextIsSkipped", {{false, "a|b"}, {false, "a|b"}}, {"a|b"}},
+    {"UserEditBackToAssignedText", {{true, "a|b"}, {false, "a|b"}}, {"a|b"}},
     {"ClearingRaises", {{true, "x|y"}, {false, ""}}, {"x|y", ""}},
     {"LongTextWhole", {{true, std::string(100000, 'p')}}, {std::string(100000, 'p')}},
 };

@@ -52,7 +52,7 @@ TEST_F(FlowTest, TypingShowsCountAndMergedStates)
     EXPECT_FALSE(EditIsRed());
     EXPECT_FALSE(EditShowsRed());
     EXPECT_TRUE(form->attrChange->Enabled());
-    EXPECT_EQ(States().substr(0, 3), "UCG");
+    EXPECT_EQ(States(), "UCGC");
     EXPECT_FALSE(form->attrChange->AllowGrayed());
 }
 
@@ -60,14 +60,14 @@ TEST_F(FlowTest, AMissingPathTurnsRedAndCorrectingItReadsAgain)
 {
     const std::string a = File("a", FILE_ATTRIBUTE_SYSTEM);
     List({a});
-    EXPECT_EQ(States().substr(0, 3), "CUU");
+    EXPECT_EQ(States(), "CUUC");
 
     Type("x"); // "…/ax" does not exist
     EXPECT_TRUE(EditIsRed());
     EXPECT_TRUE(EditShowsRed());
     EXPECT_FALSE(form->attrChange->Enabled());
     EXPECT_EQ(form->label1->Caption(), std::string(morvane::NoFilesText));
-    EXPECT_EQ(States().substr(0, 3), "CUU"); // the rows keep what they showed
+    EXPECT_EQ(States(), "CUUC"); // the rows keep what they showed
 
     ASSERT_TRUE(morvane::SystemFileCalls().SetAttributes(a, Word(a) | FILE_ATTRIBUTE_HIDDEN));
     const int readsBefore = files.reads;
@@ -76,7 +76,7 @@ TEST_F(FlowTest, AMissingPathTurnsRedAndCorrectingItReadsAgain)
     EXPECT_TRUE(form->attrChange->Enabled());
     EXPECT_EQ(form->label1->Caption(), "1 файл(ов)");
     EXPECT_GT(files.reads, readsBefore);
-    EXPECT_EQ(States().substr(0, 3), "CCU");
+    EXPECT_EQ(States(), "CCUC");
 }
 
 TEST_F(FlowTest, DialogChoiceIsJoinedAndSameChoiceRaisesNoChange)
@@ -157,7 +157,9 @@ TEST_F(FlowTest, DroppedFilesAndFoldersAreJoined)
 }
 
 // A toggle by mouse or key ends with the toggled state on every path, whichever row
-// was current before; selecting a row writes the state it shows.
+// was current before; selecting a row writes the state it shows. A press on the box of
+// a row that was not current both toggles and selects it, so it writes twice, as does
+// each press of a double-click.
 struct ToggleCase {
     const char* name;
     AttributeWord firstBits, secondBits; // the two listed files
@@ -166,6 +168,7 @@ struct ToggleCase {
     int row;                             // the row whose bit is checked afterwards
     bool bitOnBoth;                      // whether both files then have it
     const char* states;                  // expected rows afterwards
+    int writes;                          // attribute writes the input made, over both files
 };
 
 void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
@@ -179,6 +182,7 @@ TEST_P(Toggle, WritesShownStateToEveryPath)
     List({a, b});
     if (c.startRow >= 0)
         form->attrChange->SetItemIndex(c.startRow);
+    const int writesBefore = files.writes;
     for (const std::string& step : c.input) {
         const int n = step.back() - '0';
         if (step.rfind("box", 0) == 0)
@@ -199,37 +203,30 @@ TEST_P(Toggle, WritesShownStateToEveryPath)
     const AttributeWord bit = morvane::AttributeTable[c.row].bit;
     EXPECT_EQ((Word(a) & bit) != 0, c.bitOnBoth);
     EXPECT_EQ((Word(b) & bit) != 0, c.bitOnBoth);
-    EXPECT_EQ(States().substr(0, 3), std::string(c.states).substr(0, 3));
+    EXPECT_EQ(States(), c.states);
+    EXPECT_EQ(files.writes - writesBefore, c.writes);
 }
 
 const ToggleCase toggles[] = {
-    {"MouseOnUncheckedBoxSets", 0, 0, -1, {"box 1"}, HiddenRow, true, "UCUx"},
-    {"MouseOnCheckedBoxClears", FILE_ATTRIBUTE_SYSTEM, FILE_ATTRIBUTE_SYSTEM, 0, {"box 0"}, SystemRow, false, "UUUx"},
-    {"MouseOnOtherGrayedBoxSets", FILE_ATTRIBUTE_READONLY, 0, 0, {"box 2"}, ReadOnlyRow, true, "UUCx"},
-    {"SpaceOnGrayedSets", FILE_ATTRIBUTE_HIDDEN, 0, HiddenRow, {"space"}, HiddenRow, true, "UCUx"},
+    {"MouseOnUncheckedBoxSets", 0, 0, -1, {"box 1"}, HiddenRow, true, "UCUC", 4},
+    {"MouseOnCheckedBoxClears", FILE_ATTRIBUTE_SYSTEM, FILE_ATTRIBUTE_SYSTEM, 0, {"box 0"}, SystemRow, false, "UUUC", 2},
+    {"MouseOnOtherGrayedBoxSets", FILE_ATTRIBUTE_READONLY, 0, 0, {"box 2"}, ReadOnlyRow, true, "UUCC", 4},
+    {"SpaceOnGrayedSets", FILE_ATTRIBUTE_HIDDEN, 0, HiddenRow, {"space"}, HiddenRow, true, "UCUC", 2},
     {"SpaceOnCheckedClears", FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN, HiddenRow, {"space"}, HiddenRow, false,
-     "UUUx"},
-    {"CaptionOfGrayedSets", FILE_ATTRIBUTE_SYSTEM, 0, -1, {"caption 0"}, SystemRow, true, "CUUx"},
-    {"CaptionOfUncheckedKeepsCleared", 0, 0, -1, {"caption 1"}, HiddenRow, false, "UUUx"},
-    {"ArrowOntoGrayedSets", 0, FILE_ATTRIBUTE_HIDDEN, SystemRow, {"down"}, HiddenRow, true, "UCUx"},
-    {"TypeAheadOntoGrayedSets", 0, FILE_ATTRIBUTE_READONLY, -1, {"type т"}, ReadOnlyRow, true, "UUCx"},
+     "UUUC", 2},
+    {"CaptionOfGrayedSets", FILE_ATTRIBUTE_SYSTEM, 0, -1, {"caption 0"}, SystemRow, true, "CUUC", 2},
+    {"CaptionOfUncheckedKeepsCleared", 0, 0, -1, {"caption 1"}, HiddenRow, false, "UUUC", 2},
+    {"ArrowOntoGrayedSets", 0, FILE_ATTRIBUTE_HIDDEN, SystemRow, {"down"}, HiddenRow, true, "UCUC", 2},
+    {"TypeAheadOntoGrayedSets", 0, FILE_ATTRIBUTE_READONLY, -1, {"type т"}, ReadOnlyRow, true, "UUCC", 2},
     {"DoubleClickOnCheckedEndsChecked", FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN, HiddenRow, {"dbox 1"},
-     HiddenRow, true, "UCUx"},
-    {"DoubleClickOnGrayedEndsCleared", FILE_ATTRIBUTE_HIDDEN, 0, HiddenRow, {"dbox 1"}, HiddenRow, false, "UUUx"},
+     HiddenRow, true, "UCUC", 4},
+    {"DoubleClickOnGrayedEndsCleared", FILE_ATTRIBUTE_HIDDEN, 0, HiddenRow, {"dbox 1"}, HiddenRow, false, "UUUC", 4},
+    // Every row writes its own bit, Archive included.
+    {"MouseOnCurrentArchiveBoxClears", 0, 0, ArchiveRow, {"box 3"}, ArchiveRow, false, "UUUU", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Toggle, testing::ValuesIn(toggles),
                          [](const testing::TestParamInfo<ToggleCase>& info) { return std::string(info.param.name); });
-
-TEST_F(FlowTest, DoubleClickWritesTwice)
-{
-    const std::string a = File("a"), b = File("b");
-    List({a, b});
-    form->attrChange->SetItemIndex(HiddenRow);
-    const int writes = files.writes;
-    DoubleClick(ListWidget(), QPoint(5, HiddenRow * 14 + 7));
-    EXPECT_EQ(files.writes - writes, 4);
-}
 
 TEST_F(FlowTest, OtherBitsAndTheFolderFlagStay)
 {
@@ -254,22 +251,53 @@ TEST_F(FlowTest, SinglePathNeverShowsGrayed)
     }
 }
 
+// A path that vanished since the last check, first or last in the list, stops the
+// write before any path is written; the refresh then clears the checked rows.
 TEST_F(FlowTest, VanishedPathStopsTheWriteAndTheRefreshClearsChecks)
 {
-    const std::string a = File("a", FILE_ATTRIBUTE_HIDDEN), b = File("b", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    for (const bool lastVanishes : {false, true}) {
+        const std::string tag = lastVanishes ? "last-" : "first-";
+        form->edit1->SetText("");
+        const std::string a = File(tag + "a", FILE_ATTRIBUTE_HIDDEN);
+        const std::string b = File(tag + "b", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+        List({a, b});
+        EXPECT_EQ(States(), "GCUC");
+        const std::string& gone = lastVanishes ? b : a;
+        const std::string& kept = lastVanishes ? a : b;
+        std::filesystem::remove(gone);
+
+        const AttributeWord keptBefore = Word(kept);
+        form->attrChange->SetItemIndex(ReadOnlyRow);
+        ClickBox(ReadOnlyRow);
+        EXPECT_EQ(Word(kept), keptBefore) << tag;
+        EXPECT_FALSE(form->attrChange->Enabled());
+        EXPECT_TRUE(EditIsRed());
+        EXPECT_EQ(form->label1->Caption(), std::string(morvane::NoFilesText));
+
+        form->RefreshStates();
+        EXPECT_EQ(States(), "GUUU") << tag;
+    }
+}
+
+// When no listed path can be read, the merge has nothing to fold: the rows keep what
+// they showed, and a click writes nothing.
+TEST_F(FlowTest, UnreadablePathsKeepTheRowsAndAreNeverWritten)
+{
+    const std::string a = File("a", FILE_ATTRIBUTE_SYSTEM), b = File("b", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
     List({a, b});
-    EXPECT_EQ(States().substr(0, 2), "GC");
-    std::filesystem::remove(a);
+    ASSERT_EQ(States(), "CGUC");
+    files.unreadable = {a, b};
 
-    const AttributeWord bBefore = Word(b);
-    ClickBox(ReadOnlyRow);
+    form->edit1->SetText(b + "|" + a); // checked valid, read again
+    EXPECT_EQ(form->label1->Caption(), "2 файл(ов)");
+    EXPECT_EQ(States(), "CGUC");
+
+    const AttributeWord aBefore = Word(a), bBefore = Word(b);
+    form->attrChange->SetItemIndex(SystemRow);
+    ClickBox(SystemRow);
+    EXPECT_EQ(Word(a), aBefore);
     EXPECT_EQ(Word(b), bBefore);
-    EXPECT_FALSE(form->attrChange->Enabled());
-    EXPECT_TRUE(EditIsRed());
-    EXPECT_EQ(form->label1->Caption(), std::string(morvane::NoFilesText));
-
-    form->RefreshStates();
-    EXPECT_EQ(States().substr(0, 2), "GU");
+    EXPECT_EQ(States(), "UGUC"); // the toggled row, as nothing was read back
 }
 
 TEST_F(FlowTest, NoCurrentRowWritesNothing)

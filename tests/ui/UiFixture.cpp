@@ -38,6 +38,8 @@ morvane::AttributeWord CountingFileCalls::GetAttributes(std::string_view path)
     const QCursor* cursor = QApplication::overrideCursor();
     if (cursor && cursor->shape() == Qt::WaitCursor)
         ++busyReads;
+    if (unreadable.contains(path))
+        return morvane::INVALID_FILE_ATTRIBUTES;
     return real_.GetAttributes(path);
 }
 

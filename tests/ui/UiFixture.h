@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
         ++writes;
         return real_.SetAttributes(path, word);
     }
+    // Paths whose words read as INVALID_FILE_ATTRIBUTES, as a path the user may not read.
+    std::set<std::string, std::less<>> unreadable;
     int reads = 0;
     int writes = 0;
     // Reads made while the busy cursor showed.
