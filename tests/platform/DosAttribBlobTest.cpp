@@ -102,6 +102,7 @@ std::vector<DecodeCase> DecodeCases()
         {"v2_name_overlong", V2(0x04, {0xC0, 0x80, 0}), std::nullopt},
         {"v2_name_surrogate", V2(0x04, {0xED, 0xA0, 0x80, 0}), std::nullopt},
         {"v2_name_past_u10ffff", V2(0x04, {0xF4, 0x90, 0x80, 0x80, 0}), std::nullopt},
+        {"v2_name_lead_without_continuation", V2(0x04, {0xC3, 'A', 0}), std::nullopt},
         {"v2_name_cut_short", V2(0x04, {'n', 0xE2, 0x82}), std::nullopt},
         {"longer_than_samba_reads", Concat(v5, Bytes(257 - v5.size(), 0)), std::nullopt},
     };

@@ -126,6 +126,21 @@ TEST_P(StoredBlob, ReadAndClickedKeepWhatItHolds)
     EXPECT_EQ(ModeOf(file), 0644);
 }
 
+// A version 2 blob of 256 bytes, the most Samba reads, whose string "0x1" would become
+// "0x03": the click is refused rather than leave a blob Samba cannot read.
+TEST_F(StoredBlob, ClickThatWouldOutgrowSambaIsRefused)
+{
+    Bytes stored = {'0', 'x', '1', 0, 2, 0, 2, 0, 0x01, 0, 0, 0, 0x01, 0, 0, 0, ZERO4, SIZE, ALLOC, CREATE, CHANGE, WRITE};
+    stored.resize(255, 'n');
+    stored.push_back(0);
+    const std::string file = dir.File("v2-of-256-bytes");
+    ASSERT_EQ(setxattr(file.c_str(), "user.DOSATTRIB", stored.data(), stored.size(), 0), 0);
+    EXPECT_EQ(calls.GetAttributes(file), FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(calls.SetAttributes(file, FILE_ATTRIBUTE_READONLY | H));
+    EXPECT_EQ(RawDosAttrib(file), stored);
+    EXPECT_EQ(ModeOf(file), 0644);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, StoredBlob, testing::ValuesIn(StoredCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
