@@ -237,10 +237,11 @@ std::optional<DosInfo> AsVersion3(const DosInfo& info)
     case 4:
     case 5: {
         const std::size_t create = info.version == 4 ? 16 : 8;
-        if (body.size() != create + 8 || (Get32(body, 0) & version3Only))
+        if (body.size() != create + 8)
             return std::nullopt;
         const std::uint32_t valid = Get32(body, 0);
-        if (info.version == 4 && ((valid & VALID_ITIME) || Get32(body, 8) != 0 || Get32(body, 12) != 0))
+        const bool itime = info.version == 4 && ((valid & VALID_ITIME) || Get32(body, 8) != 0 || Get32(body, 12) != 0);
+        if ((valid & version3Only) || itime)
             return std::nullopt;
         v3.body.assign(body.begin(), body.begin() + 8); // valid_flags, attrib
         v3.body.resize(28, 0);                         // ea_size, size, alloc_size
