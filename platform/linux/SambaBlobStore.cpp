@@ -97,8 +97,8 @@ AttributeWord ReadSambaBlob(const char* path, const struct stat& st)
         bool present = false;
         if (!ReadRawBlob(path, raw, present))
             return INVALID_FILE_ATTRIBUTES;
-        if (present)
-            stored = dosattrib::Decode(raw);
+        if (present && !(stored = dosattrib::Decode(raw)))
+            return INVALID_FILE_ATTRIBUTES; // a blob Samba cannot read either is not ours to guess at
     }
     return WordFromBlobAndMode(stored, st.st_mode);
 }
@@ -117,15 +117,17 @@ bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word)
     if (!ReadRawBlob(path, raw, hadBlob))
         return false;
     std::optional<dosattrib::DosInfo> stored;
-    if (hadBlob)
-        stored = dosattrib::Decode(raw);
+    if (hadBlob && !(stored = dosattrib::Decode(raw)))
+        return false; // never written over: it holds what we cannot read
     const dosattrib::DosInfo next = dosattrib::Rewrite(stored, word, isDir);
 
     // A blob is written unless it would say what is already there, or what a path without
     // one reads as anyway.
     const AttributeWord bare = isDir ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-    const bool blobChanges = stored ? *stored != next : (hadBlob || next.attrib != bare || next.createTime);
-    const Bytes blob = dosattrib::Encode(next);
+    const bool blobChanges = stored ? *stored != next : next.attrib != bare;
+    std::optional<Bytes> blob;
+    if (blobChanges && !(blob = dosattrib::Encode(next)))
+        return false; // longer than Samba reads
 
     // The mode changes only when Read-only does: a file that is read-only by its blob alone
     // (as Samba leaves it) keeps its write bits while other bits change.
@@ -141,12 +143,12 @@ bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word)
     }
 
     if (newMode == mode)
-        return !blobChanges || PutBlobLendingWrite(path, st, mode, blob);
+        return !blobChanges || PutBlobLendingWrite(path, st, mode, *blob);
 
     if ((newMode & WRITE_BITS) == 0) {
         // Becoming read-only: the blob first, while the file may still be written; should
         // the chmod then fail, the old blob goes back.
-        if (blobChanges && !PutBlobLendingWrite(path, st, mode, blob))
+        if (blobChanges && !PutBlobLendingWrite(path, st, mode, *blob))
             return false;
         if (chmod(path, newMode) != 0) {
             if (blobChanges)
@@ -159,7 +161,7 @@ bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word)
     // blob fail, the old mode goes back.
     if (chmod(path, newMode) != 0)
         return false;
-    if (blobChanges && !PutBlobLendingWrite(path, st, newMode, blob)) {
+    if (blobChanges && !PutBlobLendingWrite(path, st, newMode, *blob)) {
         chmod(path, mode);
         return false;
     }
