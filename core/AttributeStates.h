@@ -11,7 +11,7 @@
 
 namespace morvane {
 
-// One row of the check list. The numbers are the ones the list stores.
+// The state of one row of the check list: set on every path, on none, or on some.
 enum class CheckState : std::uint8_t { Unchecked = 0, Checked = 1, Grayed = 2 };
 
 struct AttributeRow {

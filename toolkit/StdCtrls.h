@@ -17,7 +17,8 @@ public:
     TNotifyEvent OnChange;
     TNotifyEvent OnDblClick;
 
-    // Input from the peer: the user changed the text (typing, pasting, deleting).
+    // Input from the peer: the user changed the text (typing, pasting, deleting). The
+    // text already held changes nothing, so a peer may echo text set from code.
     void TextEdited(const std::string& text);
     // Input from the peer: a double-click inside the box.
     void DoubleClicked();
@@ -39,7 +40,6 @@ public:
 private:
     void FontChanged() override;
     void AdjustWidth();
-    LabelPeer* labelPeer_ = nullptr;
     std::string caption_;
     bool autoSize_ = true;
 };

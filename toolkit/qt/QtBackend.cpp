@@ -40,8 +40,7 @@ public:
 // Where Debian's fonts-wine puts its metric-compatible Tahoma.
 constexpr const char* WineFontFolder = "/usr/share/wine/fonts";
 
-} // namespace
-
+// Makes "Tahoma" available from a metric-compatible copy when the system has none.
 void EnsureTahoma()
 {
     if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
@@ -52,6 +51,8 @@ void EnsureTahoma()
             QFontDatabase::addApplicationFont(path);
     }
 }
+
+} // namespace
 
 QtBackend::QtBackend() : application_(std::make_unique<AppPeer>())
 {
@@ -72,8 +73,7 @@ ApplicationPeer& QtBackend::Application()
 
 QWidget* QtBackend::WidgetOf(const TControl& control)
 {
-    auto* peer = dynamic_cast<QtControlPeer*>(control.Peer());
-    return peer ? peer->widget() : nullptr;
+    return PeerWidget(control.Peer());
 }
 
 } // namespace qtbackend
