@@ -33,7 +33,7 @@ public:
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetFont(const TFont& font) = 0;
     virtual void SetColor(TColor color) = 0;
-    // A caption, or the text of an edit box.
+    // A caption, or the text of an edit box. Never reported back as input.
     virtual void SetText(const std::string& text) = 0;
     virtual void SetFocus() = 0;
     // Draws the whole control again from its control's state.

@@ -17,8 +17,7 @@ public:
     TNotifyEvent OnChange;
     TNotifyEvent OnDblClick;
 
-    // Input from the peer: the user changed the text (typing, pasting, deleting). The
-    // text already held changes nothing, so a peer may echo text set from code.
+    // Input from the peer: the user changed the text (typing, pasting, deleting).
     void TextEdited(const std::string& text);
     // Input from the peer: a double-click inside the box.
     void DoubleClicked();

@@ -39,7 +39,7 @@ private:
     TEdit& edit_;
 };
 
-// Text set here raises no textEdited.
+// Text set here is not input: setText raises no textEdited.
 class EditPeer final : public QtPeer<ControlPeer> {
 public:
     EditPeer(TEdit& edit, QWidget* parent) : EditPeer(new EditWidget(edit, parent)) {}

@@ -13,11 +13,18 @@ Win32Edit::Win32Edit(TEdit& edit, HWND parent) : Win32Peer(edit), edit_(edit)
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
 }
 
-// Text set from code raises EN_CHANGE too; the edit box takes back the text it holds
-// already as no change.
+// Text from code is not input: the EN_CHANGE that SetWindowTextW raises for it is not
+// reported back.
+void Win32Edit::SetText(const std::string& text)
+{
+    settingText_ = true;
+    Win32Peer::SetText(text);
+    settingText_ = false;
+}
+
 void Win32Edit::Command(WORD code)
 {
-    if (code != EN_CHANGE)
+    if (code != EN_CHANGE || settingText_)
         return;
     const int length = GetWindowTextLengthW(Handle());
     std::vector<wchar_t> text(static_cast<std::size_t>(length) + 1);

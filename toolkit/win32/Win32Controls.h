@@ -10,6 +10,7 @@ namespace win32 {
 class Win32Edit final : public Win32Peer<ControlPeer> {
 public:
     Win32Edit(TEdit& edit, HWND parent);
+    void SetText(const std::string& text) override;
 
 protected:
     void Command(WORD code) override;
@@ -17,6 +18,7 @@ protected:
 
 private:
     TEdit& edit_;
+    bool settingText_ = false;
 };
 
 class Win32Button final : public Win32Peer<ControlPeer> {
