@@ -8,9 +8,7 @@ TCheckListBox::TCheckListBox(TComponent* owner) : TControl(owner)
 {
     SetTabStop(true);
     SetColor(clWindow);
-    auto peer = MakePeer([this](Backend& b, FormPeer& p) { return b.CreateCheckList(*this, p); });
-    listPeer_ = peer.get();
-    AttachPeer(std::move(peer));
+    AttachPeer([this](Backend& b, FormPeer& p) { return b.CreateCheckList(*this, p); });
 }
 
 void TCheckListBox::SetItems(const std::vector<std::string>& captions)
@@ -28,8 +26,8 @@ void TCheckListBox::SetState(int index, TCheckBoxState state)
     if (stored == state)
         return;
     stored = state;
-    if (listPeer_)
-        listPeer_->InvalidateItem(index);
+    if (peer_)
+        peer_->InvalidateItem(index);
 }
 
 void TCheckListBox::SetChecked(int index, bool checked)
@@ -59,10 +57,36 @@ void TCheckListBox::SetBorderStyle(TBorderStyle style)
         peer_->Invalidate();
 }
 
-// The system's check glyph plus a 2-pixel margin; without a peer a 13-pixel glyph.
+// The system's check glyph plus a 2-pixel margin; without a peer the classic glyph.
 int TCheckListBox::CheckColumnWidth() const
 {
-    return (listPeer_ ? listPeer_->CheckWidth() : 13) + 2;
+    return (peer_ ? peer_->CheckWidth() : ControlPeer::ClassicCheckWidth) + 2;
+}
+
+// The glyph sits a pixel in from the leading edge, centred upright. The caption
+// column runs from the check box column to the list's edge, and the current item's
+// highlight and focus rectangle cover all of it, even while the list is disabled;
+// the caption starts 2 pixels in. A disabled list grays its captions and boxes, but
+// the current item keeps its highlighted text.
+TCheckListRow TCheckListBox::Row(int index, bool focused) const
+{
+    const int glyph = CheckColumnWidth() - 2;
+    TCheckListRow row;
+    row.row = {0, index * itemHeight_, Width(), (index + 1) * itemHeight_};
+    row.background = Color();
+    const int boxTop = row.row.Top + (itemHeight_ - glyph) / 2;
+    row.box = {row.row.Left + 1, boxTop, row.row.Left + 1 + glyph, boxTop + glyph};
+    row.state = State(index);
+    row.boxEnabled = Enabled();
+    const TRect caption{row.row.Left + CheckColumnWidth(), row.row.Top, row.row.Right, row.row.Bottom};
+    row.text = {caption.Left + 2, caption.Top, caption.Right, caption.Bottom};
+    row.textColor = Enabled() ? Font().Color : clGrayText;
+    if (index == itemIndex_) {
+        row.highlight = caption;
+        row.textColor = clHighlightText;
+        row.focusRect = focused;
+    }
+    return row;
 }
 
 int TCheckListBox::ItemAt(int x, int y) const
@@ -79,11 +103,11 @@ bool TCheckListBox::Select(int index)
         return false;
     const int previous = itemIndex_;
     itemIndex_ = index;
-    if (listPeer_) {
+    if (peer_) {
         if (previous >= 0)
-            listPeer_->InvalidateItem(previous);
+            peer_->InvalidateItem(previous);
         if (index >= 0)
-            listPeer_->InvalidateItem(index);
+            peer_->InvalidateItem(index);
     }
     return true;
 }

@@ -17,6 +17,24 @@ enum class TBorderStyle : std::uint8_t { bsNone, bsSingle };
 // Navigation keys the list reacts to.
 enum class ListKey : std::uint8_t { Up, Down, Home, End, PageUp, PageDown };
 
+// One item as a system list box draws it, in the list's client coordinates: the row
+// filled with `background`; the check box glyph in `box`, drawn disabled when
+// `boxEnabled` is off; the current item's `highlight` filled with clHighlight (empty
+// for any other item); the caption left-aligned and centred upright in `text`, in
+// `textColor`; and a dotted focus rectangle on `highlight` when `focusRect` is on.
+struct TCheckListRow {
+    TRect row;
+    TColor background = clWindow;
+    TRect box;
+    TCheckBoxState state = TCheckBoxState::cbUnchecked;
+    bool boxEnabled = true;
+    TRect highlight;
+    TRect text;
+    TColor textColor = clWindowText;
+    bool focusRect = false;
+    bool operator==(const TCheckListRow&) const = default;
+};
+
 class TCheckListBox : public TControl {
 public:
     explicit TCheckListBox(TComponent* owner);
@@ -46,8 +64,6 @@ public:
     void SetItemHeight(int height);
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle style);
-    int Columns() const { return columns_; }
-    void SetColumns(int columns) { columns_ = columns; }
 
     TNotifyEvent OnClick;      // the selection changed by input
     TNotifyEvent OnClickCheck; // the user toggled an item
@@ -56,6 +72,9 @@ public:
     int CheckColumnWidth() const;
     // The item at a point in the list's client area, -1 for none.
     int ItemAt(int x, int y) const;
+    // Where and in which colours item `index` is drawn; `focused` says whether the
+    // list has the keyboard focus. Both backends draw exactly this.
+    TCheckListRow Row(int index, bool focused) const;
 
     // Input from the peer: left button pressed at (x, y). Each press of a double-click
     // comes as one press.
@@ -73,13 +92,11 @@ private:
     bool Select(int index); // true when the current item changed
     void TypeAhead(char32_t character, std::int64_t msec);
 
-    CheckListPeer* listPeer_ = nullptr;
     std::vector<std::string> captions_;
     std::vector<TCheckBoxState> states_;
     bool allowGrayed_ = false;
     int itemIndex_ = -1;
     int itemHeight_ = 16;
-    int columns_ = 0;
     TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
     std::u32string prefix_;
     std::optional<std::int64_t> lastKeyMsec_;

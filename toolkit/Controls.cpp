@@ -18,20 +18,17 @@ TControl::~TControl()
         parent_->RemoveControl(this);
 }
 
-void TControl::AttachPeer(std::unique_ptr<ControlPeer> peer)
+void TControl::ShowState(ControlPeer& peer) const
 {
-    peer_ = std::move(peer);
-    if (!peer_)
-        return;
-    peer_->SetBounds(left_, top_, width_, height_);
-    peer_->SetEnabled(enabled_);
-    peer_->SetFont(font_);
-    peer_->SetColor(color_);
+    peer.SetBounds(left_, top_, width_, height_);
+    peer.SetEnabled(enabled_);
+    peer.SetFont(font_);
+    peer.SetColor(color_);
 }
 
 FormPeer* TControl::ParentPeer() const
 {
-    return parent_ ? parent_->FormPeerPtr() : nullptr;
+    return parent_ ? parent_->Peer() : nullptr;
 }
 
 void TControl::SetBounds(int left, int top, int width, int height)
@@ -40,8 +37,8 @@ void TControl::SetBounds(int left, int top, int width, int height)
     top_ = top;
     width_ = width;
     height_ = height;
-    if (peer_)
-        peer_->SetBounds(left, top, width, height);
+    if (ControlPeer* peer = Peer())
+        peer->SetBounds(left, top, width, height);
 }
 
 void TControl::SetEnabled(bool enabled)
@@ -49,15 +46,15 @@ void TControl::SetEnabled(bool enabled)
     if (enabled == enabled_)
         return;
     enabled_ = enabled;
-    if (peer_)
-        peer_->SetEnabled(enabled);
+    if (ControlPeer* peer = Peer())
+        peer->SetEnabled(enabled);
 }
 
 void TControl::ApplyFont(const TFont& font)
 {
     font_ = font;
-    if (peer_)
-        peer_->SetFont(font_);
+    if (ControlPeer* peer = Peer())
+        peer->SetFont(font_);
     FontChanged();
 }
 
@@ -90,8 +87,8 @@ void TControl::ParentFontChanged(const TFont& font)
 void TControl::ApplyColor(TColor color)
 {
     color_ = color;
-    if (peer_)
-        peer_->SetColor(color_);
+    if (ControlPeer* peer = Peer())
+        peer->SetColor(color_);
     ColorChanged();
 }
 

@@ -7,7 +7,6 @@
 #include "Peers.h"
 
 #include <memory>
-#include <utility>
 
 class TForm;
 
@@ -45,24 +44,27 @@ public:
 
     // The form this control sits on; null for a form itself.
     TForm* ParentForm() const { return parent_; }
-    ControlPeer* Peer() const { return peer_.get(); }
+    // Null without a backend, or on a form that has no peer.
+    virtual ControlPeer* Peer() const { return peer_.get(); }
 
 protected:
     // Controls sit on the form that owns them.
     explicit TControl(TComponent* owner);
-    // Installs the backend's peer and shows the current state in it.
-    void AttachPeer(std::unique_ptr<ControlPeer> peer);
-    FormPeer* ParentPeer() const;
-    // Asks the backend for a peer on the parent form's peer; null without either.
+    // Asks the backend for this control's peer on its form's peer, with
+    // make(backend, parentPeer), and shows the current state in it. Without a backend
+    // or a parent peer the control stays peerless.
     template <class Make>
-    auto MakePeer(Make make) const -> decltype(make(std::declval<Backend&>(), std::declval<FormPeer&>()))
+    void AttachPeer(Make make)
     {
         Backend* backend = CurrentBackend();
         FormPeer* parent = ParentPeer();
-        if (!backend || !parent)
-            return nullptr;
-        return make(*backend, *parent);
+        if (backend && parent) {
+            peer_ = make(*backend, *parent);
+            ShowState(*peer_);
+        }
     }
+    // Tells a new peer where the control is and how it looks.
+    void ShowState(ControlPeer& peer) const;
     // Called after the font or the colour changed.
     virtual void FontChanged() {}
     virtual void ColorChanged() {}
@@ -74,6 +76,7 @@ protected:
 
 private:
     friend class TForm;
+    FormPeer* ParentPeer() const;
     void ApplyFont(const TFont& font);
     void ApplyColor(TColor color);
 

@@ -6,7 +6,7 @@ TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner)
 {
     if (Backend* backend = CurrentBackend()) {
         auto* form = dynamic_cast<TForm*>(owner);
-        peer_ = backend->CreateOpenDialog(*this, form ? form->FormPeerPtr() : nullptr);
+        peer_ = backend->CreateOpenDialog(*this, form ? form->Peer() : nullptr);
     }
 }
 

@@ -23,12 +23,12 @@ TForm::TForm(TComponent* owner) : TControl(owner)
 {
     SetColor(clBtnFace);
     if (Backend* backend = CurrentBackend()) {
-        std::unique_ptr<FormPeer> peer = backend->CreateForm(*this);
-        formPeer_ = peer.get();
-        AttachPeer(std::move(peer));
+        windowPeer_ = backend->CreateForm(*this);
+        ShowState(*windowPeer_);
     }
 }
 
+// The controls and their peers go before the window's peer.
 TForm::~TForm()
 {
     DestroyComponents();
@@ -37,16 +37,25 @@ TForm::~TForm()
 void TForm::SetCaption(const std::string& caption)
 {
     caption_ = caption;
-    if (peer_)
-        peer_->SetText(caption_);
+    if (windowPeer_)
+        windowPeer_->SetText(caption_);
+}
+
+TFormFrame TForm::Frame() const
+{
+    const bool menu = borderIcons_.contains(TBorderIcon::biSystemMenu);
+    return {.sizeable = borderStyle_ == TFormBorderStyle::bsSizeable,
+            .systemMenu = menu,
+            .minimizeBox = menu && borderIcons_.contains(TBorderIcon::biMinimize),
+            .maximizeBox = menu && borderIcons_.contains(TBorderIcon::biMaximize)};
 }
 
 void TForm::SetClientSize(int width, int height)
 {
     clientWidth_ = width;
     clientHeight_ = height;
-    if (formPeer_)
-        formPeer_->SetClientSize(width, height);
+    if (windowPeer_)
+        windowPeer_->SetClientSize(width, height);
 }
 
 void TForm::FontChanged()
@@ -80,15 +89,15 @@ std::vector<TControl*> TForm::TabOrderList() const
 void TForm::Show()
 {
     const std::vector<TControl*> order = TabOrderList();
-    if (formPeer_) {
+    if (windowPeer_) {
         std::vector<ControlPeer*> peers;
         for (TControl* control : order)
             if (control->Peer())
                 peers.push_back(control->Peer());
-        formPeer_->SetTabOrder(peers);
+        windowPeer_->SetTabOrder(peers);
         if (!shown_ && position_ == TPosition::poScreenCenter)
-            formPeer_->CenterOnScreen();
-        formPeer_->Show();
+            windowPeer_->CenterOnScreen();
+        windowPeer_->Show();
     }
     shown_ = true;
     // The focus starts in the first control in tab order that can take it.
@@ -113,8 +122,6 @@ ApplicationPeer* TApplication::Peer() const
     Backend* backend = CurrentBackend();
     return backend ? &backend->Application() : nullptr;
 }
-
-void TApplication::Initialize() {}
 
 void TApplication::SetTitle(const std::string& title)
 {

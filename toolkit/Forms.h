@@ -14,6 +14,16 @@ enum class TFormBorderStyle : std::uint8_t { bsSizeable, bsSingle };
 enum class TBorderIcon : std::uint8_t { biSystemMenu, biMinimize, biMaximize };
 using TBorderIcons = std::set<TBorderIcon>;
 
+// The frame a window gets, as a system window draws its border settings: the boxes
+// in the caption bar stand only beside the system menu, which carries the close box.
+struct TFormFrame {
+    bool sizeable = true;
+    bool systemMenu = true;
+    bool minimizeBox = true;
+    bool maximizeBox = true;
+    bool operator==(const TFormFrame&) const = default;
+};
+
 class TForm : public TControl {
 public:
     explicit TForm(TComponent* owner);
@@ -26,12 +36,13 @@ public:
     void SetClientSize(int width, int height);
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
-    // bsSingle: a caption bar and no sizing border. The peer reads both settings
-    // when the window is first shown.
+    // bsSingle: a caption bar and no sizing border. The peer reads Frame() when the
+    // window is first placed or shown.
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle style) { borderStyle_ = style; }
     const TBorderIcons& BorderIcons() const { return borderIcons_; }
     void SetBorderIcons(const TBorderIcons& icons) { borderIcons_ = icons; }
+    TFormFrame Frame() const;
 
     // The controls on this form, in the order they were made.
     const std::vector<TControl*>& Controls() const { return controls_; }
@@ -41,8 +52,8 @@ public:
     // Places (centred on first showing when asked), shows, and focuses the first
     // enabled control in tab order.
     void Show();
-    // The form's peer, for the controls it makes.
-    FormPeer* FormPeerPtr() const { return formPeer_; }
+    // The parent of its controls' peers.
+    FormPeer* Peer() const override { return windowPeer_.get(); }
 
     // Files or folders dropped on the window, full paths in the order given.
     std::function<void(TObject* Sender, const std::vector<std::string>& paths)> OnDropFiles;
@@ -57,7 +68,7 @@ private:
     void AddControl(TControl* control) { controls_.push_back(control); }
     void RemoveControl(TControl* control);
 
-    FormPeer* formPeer_ = nullptr;
+    std::unique_ptr<FormPeer> windowPeer_;
     std::string caption_;
     int clientWidth_ = 0, clientHeight_ = 0;
     TPosition position_ = TPosition::poDesigned;
@@ -72,7 +83,9 @@ public:
     TApplication();
     ~TApplication() override;
 
-    void Initialize();
+    // The main block's first call, kept for its shape: nothing needs setting up before
+    // the title and the forms.
+    void Initialize() {}
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
 

@@ -26,6 +26,14 @@ inline constexpr bool IsSystemColor(TColor color) { return (color & SystemColorF
 inline constexpr std::uint8_t RUSSIAN_CHARSET = 204;
 inline constexpr std::uint8_t DEFAULT_CHARSET = 1;
 
+// A rectangle in pixels: Left and Top inside, Right and Bottom just outside.
+struct TRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    bool operator==(const TRect&) const = default;
+};
+
 // A negative Height is the character height in pixels, without internal leading.
 struct TFont {
     std::string Name = "Tahoma";

@@ -3,8 +3,6 @@
 // input: the peer's widget events call the control's input methods, and the control
 // tells its peer what to show. Every rule of behaviour lives in the controls; a peer
 // only draws and reports. Without a backend the controls have no peers and work alone.
-// The kinds derive virtually from ControlPeer so a backend can share one
-// implementation of the common part among them.
 
 #include "Graphics.h"
 
@@ -19,9 +17,17 @@ class TBitBtn;
 class TCheckListBox;
 class TOpenDialog;
 
+// The backend's own window or widget behind a peer. Only the backend that made it
+// defines it and looks inside; the toolkit hands it on unopened, so a backend reaches
+// the native parent of a new peer without casting.
+class NativeWindow;
+
+// One peer for every kind of control. A call that only some kinds use has a default
+// that does what the other kinds need.
 class ControlPeer {
 public:
     virtual ~ControlPeer() = default;
+    virtual NativeWindow* Native() = 0;
     // Client coordinates of the parent form, in pixels.
     virtual void SetBounds(int left, int top, int width, int height) = 0;
     virtual void SetEnabled(bool enabled) = 0;
@@ -32,23 +38,17 @@ public:
     virtual void SetFocus() = 0;
     // Draws the whole control again from its control's state.
     virtual void Invalidate() = 0;
-};
-
-class LabelPeer : public virtual ControlPeer {
-public:
+    // Draws one item of a list again (its state, or whether it is the current item).
+    virtual void InvalidateItem(int) { Invalidate(); }
     // Width in pixels of `text` drawn in `font`.
-    virtual int TextWidth(const std::string& text, const TFont& font) = 0;
+    virtual int TextWidth(const std::string&, const TFont&) { return 0; }
+    // Width in pixels of the system's check box glyph; the classic glyph's by default.
+    virtual int CheckWidth() { return ClassicCheckWidth; }
+
+    static constexpr int ClassicCheckWidth = 13;
 };
 
-class CheckListPeer : public virtual ControlPeer {
-public:
-    // Width in pixels of the system's check box glyph.
-    virtual int CheckWidth() = 0;
-    // Draws one item again (its state, or whether it is the current item).
-    virtual void InvalidateItem(int index) = 0;
-};
-
-class FormPeer : public virtual ControlPeer {
+class FormPeer : public ControlPeer {
 public:
     virtual void SetClientSize(int width, int height) = 0;
     // The focusable controls in the order Tab visits them.
@@ -108,8 +108,8 @@ public:
     virtual std::unique_ptr<FormPeer> CreateForm(TForm& form) = 0;
     virtual std::unique_ptr<ControlPeer> CreateEdit(TEdit& edit, FormPeer& parent) = 0;
     virtual std::unique_ptr<ControlPeer> CreateButton(TBitBtn& button, FormPeer& parent) = 0;
-    virtual std::unique_ptr<LabelPeer> CreateLabel(TLabel& label, FormPeer& parent) = 0;
-    virtual std::unique_ptr<CheckListPeer> CreateCheckList(TCheckListBox& list, FormPeer& parent) = 0;
+    virtual std::unique_ptr<ControlPeer> CreateLabel(TLabel& label, FormPeer& parent) = 0;
+    virtual std::unique_ptr<ControlPeer> CreateCheckList(TCheckListBox& list, FormPeer& parent) = 0;
     virtual std::unique_ptr<OpenDialogPeer> CreateOpenDialog(TOpenDialog& dialog, FormPeer* parent) = 0;
 };
 

@@ -6,7 +6,7 @@ TEdit::TEdit(TComponent* owner) : TControl(owner)
 {
     SetTabStop(true);
     SetColor(clWindow);
-    AttachPeer(MakePeer([this](Backend& b, FormPeer& p) { return b.CreateEdit(*this, p); }));
+    AttachPeer([this](Backend& b, FormPeer& p) { return b.CreateEdit(*this, p); });
 }
 
 void TEdit::SetText(const std::string& text)
@@ -35,9 +35,7 @@ void TEdit::DoubleClicked()
 TLabel::TLabel(TComponent* owner) : TControl(owner)
 {
     SetParentColor(true);
-    auto peer = MakePeer([this](Backend& b, FormPeer& p) { return b.CreateLabel(*this, p); });
-    labelPeer_ = peer.get();
-    AttachPeer(std::move(peer));
+    AttachPeer([this](Backend& b, FormPeer& p) { return b.CreateLabel(*this, p); });
 }
 
 void TLabel::SetCaption(const std::string& caption)
@@ -62,9 +60,9 @@ void TLabel::FontChanged()
 // Without a peer there is nothing to measure with, and the width stays as set.
 void TLabel::AdjustWidth()
 {
-    if (!autoSize_ || !labelPeer_)
+    if (!autoSize_ || !peer_)
         return;
-    const int width = labelPeer_->TextWidth(caption_, Font());
+    const int width = peer_->TextWidth(caption_, Font());
     if (width != Width())
         SetBounds(Left(), Top(), width, Height());
 }
@@ -73,7 +71,7 @@ TBitBtn::TBitBtn(TComponent* owner) : TControl(owner)
 {
     SetTabStop(true);
     SetColor(clBtnFace);
-    AttachPeer(MakePeer([this](Backend& b, FormPeer& p) { return b.CreateButton(*this, p); }));
+    AttachPeer([this](Backend& b, FormPeer& p) { return b.CreateButton(*this, p); });
 }
 
 void TBitBtn::SetCaption(const std::string& caption)

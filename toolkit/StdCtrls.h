@@ -39,7 +39,6 @@ public:
 private:
     void FontChanged() override;
     void AdjustWidth();
-    LabelPeer* labelPeer_ = nullptr;
     std::string caption_;
     bool autoSize_ = true;
 };

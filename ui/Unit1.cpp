@@ -8,7 +8,7 @@ namespace {
 
 using morvane::CheckState;
 
-// The core's states and the list's are numbered alike, but that is not relied on.
+// The core's states and the list's are kept apart: each maps to the other by name.
 TCheckBoxState ToList(CheckState state)
 {
     switch (state) {
@@ -51,24 +51,6 @@ TForm1::TForm1(TComponent* Owner) : TForm1(Owner, morvane::SystemFileCalls()) {}
 TForm1::TForm1(TComponent* Owner, morvane::FileCalls& files) : TForm(Owner), files_(files)
 {
     LoadLayout();
-}
-
-TNotifyEvent TForm1::Bind(std::string_view handlerName)
-{
-    const Handler handler = PublishedHandlers().at(handlerName);
-    return [this, handler](TObject* sender) { (this->*handler)(sender); };
-}
-
-const std::map<std::string_view, TForm1::Handler>& TForm1::PublishedHandlers()
-{
-    static const std::map<std::string_view, Handler> handlers{
-        {"edit1DblClick", &TForm1::edit1DblClick},
-        {"edit1Change", &TForm1::edit1Change},
-        {"attrChangeClickCheck", &TForm1::attrChangeClickCheck},
-        {"attrChangeClick", &TForm1::attrChangeClick},
-        {"btn1Click", &TForm1::btn1Click},
-    };
-    return handlers;
 }
 
 void TForm1::edit1DblClick(TObject*)

@@ -12,13 +12,12 @@
 #include "StdCtrls.h"
 #include "XPMan.h"
 
-#include <map>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 class TForm1 : public TForm {
-public: // published: the stored layout sets these up and binds the handlers by name
+public: // published: the stored layout sets these up and binds the handlers
     TCheckListBox* attrChange;
     TOpenDialog* OpenFile;
     TLabel* label1;
@@ -52,13 +51,10 @@ public:
     void ClearChecks();
     // Validates again and shows the merged states of all listed paths.
     void RefreshStates();
-    // Writes the shown state of the current row's attribute to every listed path,
-    // then refreshes. Without a current row nothing is written.
+    // Writes the attribute of row `position` to every listed path, in the state the
+    // current row shows, then refreshes. Without a current row, or for a position
+    // past the rows, nothing is written; the refresh runs all the same.
     void ApplyAttribute(int position);
-
-    using Handler = void (TForm1::*)(TObject*);
-    // The published handlers by name, for the stored layout's bindings.
-    static const std::map<std::string_view, Handler>& PublishedHandlers();
 
 private:
     // Unit1Layout.cpp: makes the controls and sets every stored property.
@@ -66,7 +62,13 @@ private:
     // The rows' states as the list shows them, and back.
     morvane::RowStates ShownStates() const;
     void ShowStates(const morvane::RowStates& states);
-    TNotifyEvent Bind(std::string_view handlerName);
+    // An event that calls the published handler `Handler` on this form; a handler
+    // that does not exist or does not fit the event does not compile.
+    template <auto Handler>
+    auto Bind()
+    {
+        return [this](auto&&... arguments) { (this->*Handler)(std::forward<decltype(arguments)>(arguments)...); };
+    }
 
     morvane::FileCalls& files_;
 };

@@ -1,6 +1,6 @@
 // The window's stored layout, in one place: every control it is made with, every
 // property they start with, and the bindings of their events to the published
-// handlers by name. Laid out for 96 pixels per inch.
+// handlers. Laid out for 96 pixels per inch.
 
 #include "AttributeStates.h"
 #include "Unit1.h"
@@ -43,7 +43,6 @@ void TForm1::LoadLayout()
     attrChange->SetItems(captions);
     attrChange->SetAllowGrayed(true);
     attrChange->SetBorderStyle(TBorderStyle::bsNone);
-    attrChange->SetColumns(1);
     attrChange->SetItemHeight(14);
     attrChange->SetEnabled(false);
     attrChange->SetParentColor(true);
@@ -72,10 +71,10 @@ void TForm1::LoadLayout()
 
     xpmnfst1->SetName("xpmnfst1");
 
-    edit1->OnChange = Bind("edit1Change");
-    edit1->OnDblClick = Bind("edit1DblClick");
-    btn1->OnClick = Bind("btn1Click");
-    attrChange->OnClickCheck = Bind("attrChangeClickCheck");
-    attrChange->OnClick = Bind("attrChangeClick");
-    OnDropFiles = [this](TObject* sender, const std::vector<std::string>& paths) { FormDropFiles(sender, paths); };
+    edit1->OnChange = Bind<&TForm1::edit1Change>();
+    edit1->OnDblClick = Bind<&TForm1::edit1DblClick>();
+    btn1->OnClick = Bind<&TForm1::btn1Click>();
+    attrChange->OnClickCheck = Bind<&TForm1::attrChangeClickCheck>();
+    attrChange->OnClick = Bind<&TForm1::attrChangeClick>();
+    OnDropFiles = Bind<&TForm1::FormDropFiles>();
 }

@@ -21,11 +21,11 @@ export MTOOLS_SKIP_CHECK=1
 blank="$state/blank.txt"
 echo morvane >"$blank"
 
-other_name=mtools
-other_create() {
+cross_against mtools mtools
+mtools_create() {
     if [ "$1" = dir ]; then mmd -i "$image" "::/$2"; else mcopy -i "$image" "$blank" "::/$2"; fi
 }
-other_set() {
+mtools_set() {
     local flags=() letter
     for letter in R H S A; do
         [[ $2 == *$letter* ]] && flags+=("+${letter,,}") || flags+=("-${letter,,}")
@@ -33,7 +33,7 @@ other_set() {
     mattrib -i "$image" "${flags[@]}" "::/$1"
 }
 # mattrib prints the letters it finds set, then the name.
-other_get() {
+mtools_get() {
     local line
     line=$(mattrib -i "$image" "::/$1" 2>&1) || { echo "missing"; return; }
     word_of "$(tr -cd 'RHSA' <<<"${line%%::/*}")"

@@ -30,9 +30,9 @@ mkntfs --quick --force --quiet --label morvane "$device" >"$state/mkntfs.log" 2>
 ntfs-3g "$device" "$mnt" || fail "ntfs-3g could not mount $device"
 echo "mounted $device on $mnt as $(stat -f -c %T "$mnt")"
 
-other_name=ntfs-3g/ntfsinfo
-other_create() { if [ "$1" = dir ]; then mkdir "$mnt/$2"; else echo morvane >"$mnt/$2"; fi; }
-other_set() {
+cross_against ntfs ntfs-3g/ntfsinfo
+ntfs_create() { if [ "$1" = dir ]; then mkdir "$mnt/$2"; else echo morvane >"$mnt/$2"; fi; }
+ntfs_set() {
     local word=$(( $(word_of "$2") ))
     [ -d "$mnt/$1" ] && word=$((word | 0x10))
     # system.ntfs_attrib is the word in CPU (little-endian) order.
@@ -40,7 +40,7 @@ other_set() {
         $((word >> 16 & 255)) $((word >> 24)))" "$mnt/$1"
 }
 # The word ntfsinfo finds in $STANDARD_INFORMATION (its first "File attributes" line).
-other_get() {
+ntfs_get() {
     ntfsinfo -F "/$1" "$device" 2>/dev/null | sed -n 's/^[[:space:]]*File attributes:.*(\(0x[0-9a-fA-F]*\))$/\1/p' | head -1
 }
 

@@ -8,8 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Failures name every part of a row.
+static std::ostream& operator<<(std::ostream& os, const TRect& r)
+{
+    return os << '(' << r.Left << ',' << r.Top << ")-(" << r.Right << ',' << r.Bottom << ')';
+}
+
+void PrintTo(const TCheckListRow& r, std::ostream* os)
+{
+    *os << "row " << r.row << " background " << std::hex << r.background << std::dec << " box " << r.box
+        << " state " << int(r.state) << (r.boxEnabled ? " enabled" : " disabled") << " highlight " << r.highlight
+        << " text " << r.text << " colour " << std::hex << r.textColor << std::dec << (r.focusRect ? " focus" : "");
+}
 
 namespace toolkit_test {
 namespace {
@@ -201,6 +215,55 @@ TEST(CheckList, ChangesFromCodeRaiseNothing)
     backend.log.clear();
     list->SetState(0, C);
     EXPECT_TRUE(backend.Lines("list: draw").empty());
+}
+
+// Where each row's parts go and in which colours, as both backends draw them: the
+// list of the window, 139 pixels wide, with the recording peer's 13-pixel glyph.
+TEST(CheckList, RowLayout)
+{
+    constexpr TColor listColor = 0x00C0D0E0;
+    struct Case {
+        const char* name;
+        int index;
+        int itemIndex;
+        int itemHeight;
+        bool enabled;
+        bool focused;
+        TCheckListRow expected;
+    };
+    const Case cases[] = {
+        {"PlainRow", 1, 2, 14, true, true,
+         {{0, 14, 139, 28}, listColor, {1, 14, 14, 27}, G, true, {}, {17, 14, 139, 28}, clBlack, false}},
+        {"CurrentRowHighlightsTheWholeCaptionColumn", 2, 2, 14, true, true,
+         {{0, 28, 139, 42}, listColor, {1, 28, 14, 41}, C, true, {15, 28, 139, 42}, {17, 28, 139, 42},
+          clHighlightText, true}},
+        {"CurrentRowWithoutFocusHasNoFocusRectangle", 2, 2, 14, true, false,
+         {{0, 28, 139, 42}, listColor, {1, 28, 14, 41}, C, true, {15, 28, 139, 42}, {17, 28, 139, 42},
+          clHighlightText, false}},
+        {"DisabledRowIsGray", 0, 2, 14, false, false,
+         {{0, 0, 139, 14}, listColor, {1, 0, 14, 13}, U, false, {}, {17, 0, 139, 14}, clGrayText, false}},
+        {"DisabledCurrentRowKeepsItsHighlight", 2, 2, 14, false, true,
+         {{0, 28, 139, 42}, listColor, {1, 28, 14, 41}, C, false, {15, 28, 139, 42}, {17, 28, 139, 42},
+          clHighlightText, true}},
+        {"TallRowsCentreTheBox", 1, -1, 21, true, false,
+         {{0, 21, 139, 42}, listColor, {1, 25, 14, 38}, G, true, {}, {17, 21, 139, 42}, clBlack, false}},
+    };
+    RecordingBackend backend;
+    for (const Case& c : cases) {
+        TForm form(nullptr);
+        auto* list = new TCheckListBox(&form);
+        list->SetBounds(6, 46, 139, 59);
+        list->SetItemHeight(c.itemHeight);
+        list->SetItems({"Системный", "Скрытый", "Только для чтения", "Архивный"});
+        list->SetState(1, G);
+        list->SetState(2, C);
+        list->SetColor(listColor);
+        list->SetFontColor(clBlack);
+        list->SetItemIndex(c.itemIndex);
+        list->SetEnabled(c.enabled);
+        const TCheckListRow row = list->Row(c.index, c.focused);
+        EXPECT_EQ(row, c.expected) << c.name;
+    }
 }
 
 TEST(CheckList, ClearingTheMarkKeepsGrayed)

@@ -101,6 +101,34 @@ TEST(Form, FirstShowingCentresAndFocusesFirstEnabledInTabOrder)
     EXPECT_TRUE(backend.Lines("form: center").empty());
 }
 
+// The frame both backends give a window: the caption bar's boxes stand only beside
+// the system menu, as a system window shows them.
+TEST(Form, FrameFollowsBorderSettings)
+{
+    using I = TBorderIcon;
+    struct Case {
+        TFormBorderStyle border;
+        TBorderIcons icons;
+        TFormFrame expected;
+    };
+    const Case cases[] = {
+        {TFormBorderStyle::bsSizeable, {I::biSystemMenu, I::biMinimize, I::biMaximize}, {true, true, true, true}},
+        {TFormBorderStyle::bsSingle, {I::biSystemMenu, I::biMinimize}, {false, true, true, false}},
+        {TFormBorderStyle::bsSingle, {I::biSystemMenu, I::biMaximize}, {false, true, false, true}},
+        {TFormBorderStyle::bsSizeable, {I::biMinimize, I::biMaximize}, {true, false, false, false}},
+        {TFormBorderStyle::bsSingle, {}, {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        TForm form(nullptr);
+        form.SetBorderStyle(c.border);
+        form.SetBorderIcons(c.icons);
+        const TFormFrame frame = form.Frame();
+        EXPECT_EQ(frame, c.expected) << "sizeable " << frame.sizeable << " menu " << frame.systemMenu << " min "
+                                     << frame.minimizeBox << " max " << frame.maximizeBox << " for case "
+                                     << (&c - cases);
+    }
+}
+
 TEST(Events, EscapedExceptionIsShownAndInputGoesOn)
 {
     RecordingBackend backend;

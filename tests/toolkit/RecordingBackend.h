@@ -1,7 +1,7 @@
 #pragma once
 // A backend without a window system: every peer writes what it was told into one
 // shared log, so tests see what was drawn and in which order against the events.
-// Text is measured at 7 pixels a character, the check glyph is 13 pixels wide, and
+// Text is measured at 7 pixels a character, the check glyph is the classic 13 pixels, and
 // the open dialog answers with the results queued for it.
 
 #include "CheckLst.h"
@@ -11,15 +11,19 @@
 
 #include <deque>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace toolkit_test {
 
 using Log = std::vector<std::string>;
 
-class RecordingPeer : public virtual ControlPeer {
+// One peer for every control: labels measure text and lists report the items drawn.
+template <class Kind>
+class RecordingPeerOf : public Kind {
 public:
-    RecordingPeer(Log& log, std::string name) : log_(log), name_(std::move(name)) {}
+    RecordingPeerOf(Log& log, std::string name) : log_(log), name_(std::move(name)) {}
+    NativeWindow* Native() override { return nullptr; }
     void SetBounds(int l, int t, int w, int h) override
     {
         Write("bounds " + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(w) + "," + std::to_string(h));
@@ -30,6 +34,11 @@ public:
     void SetText(const std::string& text) override { lastText = text; Write("text " + text); }
     void SetFocus() override { Write("focus"); }
     void Invalidate() override { Write("invalidate"); }
+    void InvalidateItem(int index) override { Write("draw " + std::to_string(index)); }
+    int TextWidth(const std::string& text, const TFont&) override
+    {
+        return 7 * static_cast<int>(DecodeUtf8(text).size());
+    }
 
     TFont lastFont;
     std::string lastText;
@@ -40,25 +49,11 @@ protected:
     std::string name_;
 };
 
-class RecordingLabelPeer final : public LabelPeer, public RecordingPeer {
-public:
-    using RecordingPeer::RecordingPeer;
-    int TextWidth(const std::string& text, const TFont&) override
-    {
-        return 7 * static_cast<int>(DecodeUtf8(text).size());
-    }
-};
+using RecordingPeer = RecordingPeerOf<ControlPeer>;
 
-class RecordingListPeer final : public CheckListPeer, public RecordingPeer {
+class RecordingFormPeer final : public RecordingPeerOf<FormPeer> {
 public:
-    using RecordingPeer::RecordingPeer;
-    int CheckWidth() override { return 13; }
-    void InvalidateItem(int index) override { Write("draw " + std::to_string(index)); }
-};
-
-class RecordingFormPeer final : public FormPeer, public RecordingPeer {
-public:
-    using RecordingPeer::RecordingPeer;
+    using RecordingPeerOf::RecordingPeerOf;
     void SetClientSize(int w, int h) override { Write("client " + std::to_string(w) + "x" + std::to_string(h)); }
     void SetTabOrder(const std::vector<ControlPeer*>& order) override { tabOrder = order; Write("taborder"); }
     void CenterOnScreen() override { Write("center"); }
@@ -111,10 +106,10 @@ public:
     std::unique_ptr<FormPeer> CreateForm(TForm&) override { return Keep<RecordingFormPeer>("form"); }
     std::unique_ptr<ControlPeer> CreateEdit(TEdit&, FormPeer&) override { return Keep<RecordingPeer>("edit"); }
     std::unique_ptr<ControlPeer> CreateButton(TBitBtn&, FormPeer&) override { return Keep<RecordingPeer>("button"); }
-    std::unique_ptr<LabelPeer> CreateLabel(TLabel&, FormPeer&) override { return Keep<RecordingLabelPeer>("label"); }
-    std::unique_ptr<CheckListPeer> CreateCheckList(TCheckListBox&, FormPeer&) override
+    std::unique_ptr<ControlPeer> CreateLabel(TLabel&, FormPeer&) override { return Keep<RecordingPeer>("label"); }
+    std::unique_ptr<ControlPeer> CreateCheckList(TCheckListBox&, FormPeer&) override
     {
-        return Keep<RecordingListPeer>("list");
+        return Keep<RecordingPeer>("list");
     }
     std::unique_ptr<OpenDialogPeer> CreateOpenDialog(TOpenDialog&, FormPeer*) override
     {
@@ -141,7 +136,8 @@ private:
     std::unique_ptr<Peer> Keep(const std::string& name)
     {
         auto peer = std::make_unique<Peer>(log, name);
-        lastPeer = peer.get();
+        if constexpr (std::is_convertible_v<Peer*, RecordingPeer*>)
+            lastPeer = peer.get();
         return peer;
     }
     RecordingApplicationPeer app_;

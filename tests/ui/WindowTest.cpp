@@ -3,9 +3,11 @@
 #include "UiFixture.h"
 
 #include "PathList.h"
+#include "QtPeer.h"
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -82,6 +84,36 @@ TEST_F(WindowTest, StoredLayout)
               (std::vector<std::string>{"Системный", "Скрытый", "Только для чтения", "Архивный"}));
     EXPECT_EQ(form->attrChange->ItemHeight(), 14);
     EXPECT_EQ(form->attrChange->Color(), form->Color());
+}
+
+// The Qt list paints the rows the toolkit lays out: the current row's highlight runs
+// to the list's edge past its caption, and stays while the list is disabled.
+TEST_F(WindowTest, ListPaintsTheToolkitsRowLayout)
+{
+    Type(File("a"));
+    ClickCaption(1);
+    ASSERT_EQ(form->attrChange->ItemIndex(), 1);
+    const QColor highlight = qtbackend::ToQColor(clHighlight);
+    const QColor background = qtbackend::ToQColor(form->attrChange->Color());
+    ASSERT_NE(highlight, background);
+    struct Probe {
+        const char* what;
+        bool enabled;
+        QPoint at;
+        QColor expected;
+    };
+    // Past the end of every caption, x 130; the last pixel of the list, x 138.
+    const Probe probes[] = {
+        {"current row, past its caption", true, {130, 14 + 7}, highlight},
+        {"current row, at the list's edge", true, {138, 14 + 7}, highlight},
+        {"other row, past its caption", true, {130, 7}, background},
+        {"disabled, current row", false, {130, 14 + 7}, highlight},
+    };
+    for (const Probe& p : probes) {
+        form->attrChange->SetEnabled(p.enabled);
+        const QImage image = ListWidget()->grab().toImage();
+        EXPECT_EQ(image.pixelColor(p.at).name(), p.expected.name()) << p.what;
+    }
 }
 
 } // namespace

@@ -20,12 +20,10 @@ set, names a file that keeps Wine's messages about the program (a crash's, say).
 import os
 import shutil
 import stat
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 HIDDEN, READONLY, DIRECTORY = 0x2, 0x1, 0x10
 COUNT_TEXT = "3 файл(ов)"
@@ -74,12 +72,16 @@ class Session:
             return done.returncode, out.read().decode("utf-8", "replace").strip()
 
     def until(self, what, *args, want=None):
-        """Asks the probe again until it answers `want` (or anything, when None)."""
+        """Asks the probe for `what` again, a tenth of a second between tries, until it
+        answers `want` (or anything, when None); after 100 tries gives the last answer
+        and says so."""
         answer = None
         for _ in range(100):
             code, answer = self.probe_run(*args)
             if code == 0 and (want is None or answer == want):
                 return answer
+            time.sleep(0.1)
+        print(f"gave up waiting for the {what}: the probe last said {answer!r}", flush=True)
         return answer
 
     def xdotool(self, *args):
@@ -115,43 +117,59 @@ def dosattrib(path):
     return int(text, 16) if text.startswith("0x") else 0
 
 
+class Screenshot:
+    """The whole screen as ImageMagick's import takes it: kept as PNG, read as pixels."""
+
+    def __init__(self):
+        self.png = subprocess.run(["import", "-window", "root", "png:-"], capture_output=True, check=True,
+                                  timeout=WAIT).stdout
+        ppm = subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"], input=self.png, capture_output=True,
+                             check=True, timeout=WAIT).stdout
+        # A binary PPM: "P6", width, height and the largest value, then the RGB bytes.
+        magic, width, height, _, self.pixels = ppm.split(maxsplit=4)
+        if magic != b"P6":
+            raise RuntimeError(f"convert gave {magic!r}, not a binary PPM")
+        self.width, self.height = int(width), int(height)
+
+    def pixel(self, x, y):
+        at = 3 * (y * self.width + x)
+        return tuple(self.pixels[at:at + 3])
+
+    def save(self, path, left, top, width, height):
+        subprocess.run(["convert", "png:-", "-crop", f"{width}x{height}+{left}+{top}", "+repage", path],
+                       input=self.png, check=True, timeout=WAIT)
+
+
 def screenshot():
-    """The root window as rows of (r, g, b), read from xwd's dump."""
-    data = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True, timeout=WAIT).stdout
-    header = struct.unpack_from(">25I", data)
-    header_size, width, height = header[0], header[4], header[5]
-    byte_order, bits, stride, ncolors = header[7], header[11], header[12], header[19]
-    masks = header[14:17]
-    if bits not in (24, 32):
-        raise RuntimeError(f"xwd gave {bits} bits per pixel")
-    pixels = data[header_size + 12 * ncolors:]
-    size = bits // 8
-    order = "little" if byte_order == 0 else "big"
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
-    rows = []
-    for y in range(height):
-        line = pixels[y * stride:y * stride + width * size]
-        words = [int.from_bytes(line[i:i + size], order) for i in range(0, len(line), size)]
-        rows.append([tuple((w & m) >> s for m, s in zip(masks, shifts)) for w in words])
-    return rows
+    return Screenshot()
 
 
-def save_png(rows, path, left, top, width, height):
-    raw = b"".join(b"\0" + bytes(c for px in row[left:left + width] for c in px) for row in rows[top:top + height])
+def check_box(shot, session, row):
+    """Where the check box of `row` is drawn, (left, top, right, bottom) inclusive: the
+    columns from the list's edge on that differ from the list's background, and the
+    rows of the item in which they do. None when nothing is drawn there."""
+    left, top = session.origin[0] + LIST_LEFT, session.origin[1] + LIST_TOP + row * ROW
+    background = shot.pixel(left, top)
+    drawn = lambda x: any(shot.pixel(x, y) != background for y in range(top, top + ROW))
+    columns = []
+    x = left + 1
+    while drawn(x) and len(columns) < 3 * ROW:
+        columns.append(x)
+        x += 1
+    if not columns:
+        return None
+    rows = [y for y in range(top, top + ROW) if any(shot.pixel(x, y) != background for x in columns)]
+    return columns[0], rows[0], columns[-1], rows[-1]
 
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
-
-def dark_pixels_in_box(rows, session, row):
+def dark_pixels_in_box(shot, session, row):
     """How many dark pixels the check box of `row` holds inside its frame: a check mark
     draws several, an empty box none."""
-    x0 = session.origin[0] + LIST_LEFT + 1 + 3
-    y0 = session.origin[1] + LIST_TOP + row * ROW + (ROW - 13) // 2 + 3
-    return sum(1 for y in range(y0, y0 + 7) for x in range(x0, x0 + 7) if sum(rows[y][x]) < 200)
+    box = check_box(shot, session, row)
+    if box is None:
+        return 0
+    left, top, right, bottom = box
+    return sum(1 for y in range(top + 3, bottom - 2) for x in range(left + 3, right - 2) if sum(shot.pixel(x, y)) < 200)
 
 
 def wine_path(path):
@@ -205,7 +223,7 @@ def dialog_scenario(exe, probe, work):
         session.xdotool("key", "Home", "shift+End")
         check("all of them selected", settle(lambda: listing()[3] == len(names)), listing())
         shot = screenshot()
-        save_png(shot, os.path.join(work, "e2e-dialog.png"), 0, 0, len(shot[0]), len(shot))
+        shot.save(os.path.join(work, "e2e-dialog.png"), 0, 0, shot.width, shot.height)
         session.xdotool("key", "Return")
         status = session.until("label", "label", want=f"{len(names)} файл(ов)")
         check("status line counts every chosen file", status == f"{len(names)} файл(ов)", status)
@@ -266,7 +284,7 @@ def edit_scenario(exe, probe, work):
             return marks["Hidden"] > 5 and marks["System"] == 0 and marks["ReadOnly"] == 0
         shot = None
         check("Hidden drawn checked, System and Read-only not", settle(drawn_checked), marks)
-        save_png(shot, os.path.join(work, "e2e-hidden.png"), session.origin[0] - 8, session.origin[1] - 8,
+        shot.save(os.path.join(work, "e2e-hidden.png"), session.origin[0] - 8, session.origin[1] - 8,
                  383 + 16, 116 + 16)
 
         session.click_check_box(ROWS["ReadOnly"])
@@ -286,7 +304,7 @@ def edit_scenario(exe, probe, work):
               [dosattrib(p) for p in paths])
         settle(lambda: dark_pixels_in_box(screenshot(), session, ROWS["Hidden"]) == 0)
         shot = screenshot()
-        save_png(shot, os.path.join(work, "e2e-readonly.png"), session.origin[0] - 8, session.origin[1] - 8,
+        shot.save(os.path.join(work, "e2e-readonly.png"), session.origin[0] - 8, session.origin[1] - 8,
                  383 + 16, 116 + 16)
         check("edit text drawn in the normal colour", red_pixels_in_edit(shot, session) == 0)
 
@@ -299,7 +317,7 @@ def edit_scenario(exe, probe, work):
         check("and disables the check list", facts.get("list-enabled") == "0", facts.get("list-enabled"))
         check("and turns the edit text red", settle(lambda: red_pixels_in_edit(screenshot(), session) > 20))
         shot = screenshot()
-        save_png(shot, os.path.join(work, "e2e-missing.png"), session.origin[0] - 8, session.origin[1] - 8,
+        shot.save(os.path.join(work, "e2e-missing.png"), session.origin[0] - 8, session.origin[1] - 8,
                  383 + 16, 116 + 16)
         session.xdotool("key", "--delay", "30", *["BackSpace"] * len("|missing"))
         check("taking it away counts the files again", session.until("label", "label", want=COUNT_TEXT) == COUNT_TEXT)
@@ -316,11 +334,11 @@ def edit_scenario(exe, probe, work):
                 os.chmod(p, 0o755 if os.path.isdir(p) else 0o644)
 
 
-def red_pixels_in_edit(rows, session):
+def red_pixels_in_edit(shot, session):
     """Strongly red pixels inside the edit box (6, 6, 318 by 22, less its frame)."""
     x0, y0 = session.origin[0] + 6 + 3, session.origin[1] + 6 + 3
-    return sum(1 for y in range(y0, y0 + 16) for x in range(x0, x0 + 310)
-               if rows[y][x][0] > 150 and rows[y][x][1] < 90 and rows[y][x][2] < 90)
+    pixels = (shot.pixel(x, y) for y in range(y0, y0 + 16) for x in range(x0, x0 + 310))
+    return sum(1 for r, g, b in pixels if r > 150 and g < 90 and b < 90)
 
 
 def main():

@@ -58,8 +58,7 @@ void LoadQtRussian()
         delete translator;
 }
 
-} // namespace
-
+// Makes "Tahoma" available from a metric-compatible copy when the system has none.
 void EnsureTahoma()
 {
     if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
@@ -70,6 +69,8 @@ void EnsureTahoma()
             QFontDatabase::addApplicationFont(path);
     }
 }
+
+} // namespace
 
 QtBackend::QtBackend() : application_(std::make_unique<AppPeer>())
 {
@@ -91,8 +92,7 @@ ApplicationPeer& QtBackend::Application()
 
 QWidget* QtBackend::WidgetOf(const TControl& control)
 {
-    auto* peer = dynamic_cast<QtControlPeer*>(control.Peer());
-    return peer ? peer->widget() : nullptr;
+    return PeerWidget(control.Peer());
 }
 
 } // namespace qtbackend

@@ -20,8 +20,8 @@ public:
     std::unique_ptr<FormPeer> CreateForm(TForm& form) override;
     std::unique_ptr<ControlPeer> CreateEdit(TEdit& edit, FormPeer& parent) override;
     std::unique_ptr<ControlPeer> CreateButton(TBitBtn& button, FormPeer& parent) override;
-    std::unique_ptr<LabelPeer> CreateLabel(TLabel& label, FormPeer& parent) override;
-    std::unique_ptr<CheckListPeer> CreateCheckList(TCheckListBox& list, FormPeer& parent) override;
+    std::unique_ptr<ControlPeer> CreateLabel(TLabel& label, FormPeer& parent) override;
+    std::unique_ptr<ControlPeer> CreateCheckList(TCheckListBox& list, FormPeer& parent) override;
     std::unique_ptr<OpenDialogPeer> CreateOpenDialog(TOpenDialog& dialog, FormPeer* parent) override;
 
     // The widget that shows a control, for tests that drive it with Qt's own input.
@@ -30,8 +30,5 @@ public:
 private:
     std::unique_ptr<ApplicationPeer> application_;
 };
-
-// Makes "Tahoma" available from a metric-compatible copy when the system has none.
-void EnsureTahoma();
 
 } // namespace qtbackend

@@ -19,7 +19,7 @@
 namespace qtbackend {
 namespace {
 
-// The style's glyph; the same number the hit test uses.
+// The style's glyph; the list lays its rows and hit test out with it.
 int GlyphWidth(const QWidget* widget)
 {
     return widget->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget);
@@ -34,56 +34,16 @@ public:
         clock_.start();
     }
 
-    QRect ItemRect(int index) const
-    {
-        const int height = list_.ItemHeight();
-        return QRect(0, index * height, width(), height);
-    }
+    QRect ItemRect(int index) const { return ToQRect(list_.Row(index, false).row); }
 
 protected:
+    // Each row as the list lays it out: the style's check box glyph and the text.
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.fillRect(rect(), ToQColor(list_.Color()));
-        const int glyph = GlyphWidth(this);
-        const bool enabled = list_.Enabled();
-        for (int i = 0; i < list_.Count(); ++i) {
-            const QRect item = ItemRect(i);
-            QStyleOptionButton box;
-            box.initFrom(this);
-            box.rect = QRect(item.left() + 1, item.top() + (item.height() - glyph) / 2, glyph, glyph);
-            box.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-            box.state |= enabled ? QStyle::State_Enabled : QStyle::State_None;
-            if (!enabled)
-                box.state &= ~QStyle::State_Enabled;
-            switch (list_.State(i)) {
-            case TCheckBoxState::cbUnchecked: box.state |= QStyle::State_Off; break;
-            case TCheckBoxState::cbChecked: box.state |= QStyle::State_On; break;
-            case TCheckBoxState::cbGrayed: box.state |= QStyle::State_NoChange; break;
-            }
-            style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
-
-            // The caption starts past the check box column.
-            const QRect textArea(item.left() + glyph + 2, item.top(), item.width() - glyph - 2, item.height());
-            const QString caption = ToQString(list_.Items()[i]);
-            const int textWidth = fontMetrics().horizontalAdvance(caption) + 4;
-            const QRect highlight(textArea.left(), textArea.top(), std::min(textWidth, textArea.width()),
-                                  textArea.height());
-            QColor textColor = enabled ? ToQColor(list_.Font().Color) : ToQColor(clGrayText);
-            if (i == list_.ItemIndex()) {
-                painter.fillRect(highlight, ToQColor(clHighlight));
-                if (enabled)
-                    textColor = ToQColor(clHighlightText);
-                if (hasFocus()) {
-                    QStyleOptionFocusRect focus;
-                    focus.initFrom(this);
-                    focus.rect = highlight;
-                    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-                }
-            }
-            painter.setPen(textColor);
-            painter.drawText(textArea.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
-        }
+        for (int i = 0; i < list_.Count(); ++i)
+            DrawRow(painter, list_.Row(i, hasFocus()), ToQString(list_.Items()[i]));
         if (list_.BorderStyle() == TBorderStyle::bsSingle) {
             QStyleOptionFrame frame;
             frame.initFrom(this);
@@ -139,34 +99,63 @@ protected:
     }
 
 private:
+    static QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+
+    void DrawRow(QPainter& painter, const TCheckListRow& row, const QString& caption)
+    {
+        painter.fillRect(ToQRect(row.row), ToQColor(row.background));
+        QStyleOptionButton box;
+        box.initFrom(this);
+        box.rect = ToQRect(row.box);
+        box.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Enabled);
+        if (row.boxEnabled)
+            box.state |= QStyle::State_Enabled;
+        switch (row.state) {
+        case TCheckBoxState::cbUnchecked: box.state |= QStyle::State_Off; break;
+        case TCheckBoxState::cbChecked: box.state |= QStyle::State_On; break;
+        case TCheckBoxState::cbGrayed: box.state |= QStyle::State_NoChange; break;
+        }
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
+        if (row.highlight.Width() > 0)
+            painter.fillRect(ToQRect(row.highlight), ToQColor(clHighlight));
+        if (row.focusRect) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = ToQRect(row.highlight);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
+        painter.setPen(ToQColor(row.textColor));
+        painter.drawText(ToQRect(row.text), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    }
+
     TCheckListBox& list_;
     // Times the type-ahead prefix; any origin will do.
     QElapsedTimer clock_;
 };
 
-class ListPeer final : public CheckListPeer, public QtControlPeer {
+class ListPeer final : public QtPeer<ControlPeer> {
 public:
-    ListPeer(TCheckListBox& list, QWidget* parent) : QtControlPeer(new ListWidget(list, parent)) {}
-    int CheckWidth() override { return GlyphWidth(widget()); }
-    void InvalidateItem(int index) override
-    {
-        auto* list = static_cast<ListWidget*>(widget());
-        list->update(list->ItemRect(index));
-    }
+    ListPeer(TCheckListBox& list, QWidget* parent) : ListPeer(new ListWidget(list, parent)) {}
+    int CheckWidth() override { return GlyphWidth(list_); }
+    void InvalidateItem(int index) override { list_->update(list_->ItemRect(index)); }
     // The list draws its own background from the control's colour.
-    void SetColor(TColor) override { widget()->update(); }
+    void SetColor(TColor) override { list_->update(); }
     void SetEnabled(bool enabled) override
     {
-        QtControlPeer::SetEnabled(enabled);
-        widget()->update();
+        QtPeer::SetEnabled(enabled);
+        list_->update();
     }
+
+private:
+    explicit ListPeer(ListWidget* list) : QtPeer(list), list_(list) {}
+    ListWidget* list_;
 };
 
 } // namespace
 
-std::unique_ptr<CheckListPeer> QtBackend::CreateCheckList(TCheckListBox& list, FormPeer& parent)
+std::unique_ptr<ControlPeer> QtBackend::CreateCheckList(TCheckListBox& list, FormPeer& parent)
 {
-    return std::make_unique<ListPeer>(list, dynamic_cast<QtControlPeer&>(parent).widget());
+    return std::make_unique<ListPeer>(list, PeerWidget(&parent));
 }
 
 } // namespace qtbackend

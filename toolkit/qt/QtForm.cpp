@@ -1,5 +1,5 @@
-// The window: a fixed-size top-level widget with a system menu and a minimize
-// button, which takes files dropped on it.
+// The window: a top-level widget framed as its form asks, which takes files dropped
+// on it.
 
 #include "Forms.h"
 #include "QtBackend.h"
@@ -59,23 +59,22 @@ private:
     TForm& form_;
 };
 
-// The window's frame and buttons as the form's border settings ask.
-Qt::WindowFlags FrameFlags(const TForm& form)
+// The window's buttons as the form's frame asks; the close button is the system menu's.
+Qt::WindowFlags FrameFlags(const TFormFrame& frame)
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    const TBorderIcons& icons = form.BorderIcons();
-    if (icons.contains(TBorderIcon::biSystemMenu))
-        flags |= Qt::WindowSystemMenuHint;
-    if (icons.contains(TBorderIcon::biMinimize))
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (frame.systemMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (frame.minimizeBox)
         flags |= Qt::WindowMinimizeButtonHint;
-    if (icons.contains(TBorderIcon::biMaximize) && form.BorderStyle() == TFormBorderStyle::bsSizeable)
+    if (frame.maximizeBox)
         flags |= Qt::WindowMaximizeButtonHint;
     return flags;
 }
 
-class WindowPeer final : public FormPeer, public QtControlPeer {
+class WindowPeer final : public QtPeer<FormPeer> {
 public:
-    explicit WindowPeer(TForm& form) : QtControlPeer(new FormWidget(form)), form_(form) {}
+    explicit WindowPeer(TForm& form) : QtPeer(new FormWidget(form)), form_(form) {}
 
     void SetBounds(int, int, int, int) override {}
     void SetText(const std::string& text) override { widget()->setWindowTitle(ToQString(text)); }
@@ -88,7 +87,7 @@ public:
     {
         QWidget* previous = nullptr;
         for (ControlPeer* peer : order) {
-            QWidget* next = dynamic_cast<QtControlPeer&>(*peer).widget();
+            QWidget* next = PeerWidget(peer);
             if (previous)
                 QWidget::setTabOrder(previous, next);
             previous = next;
@@ -118,7 +117,7 @@ private:
     // set the window up again.
     void ApplyFrame()
     {
-        const Qt::WindowFlags flags = FrameFlags(form_);
+        const Qt::WindowFlags flags = FrameFlags(form_.Frame());
         if (widget()->isVisible() || widget()->windowFlags() == flags)
             return;
         widget()->setWindowFlags(flags);
@@ -129,7 +128,7 @@ private:
     void ApplyBorder()
     {
         const QSize size = widget()->size();
-        if (form_.BorderStyle() == TFormBorderStyle::bsSingle) {
+        if (!form_.Frame().sizeable) {
             widget()->setFixedSize(size);
         } else {
             widget()->setMinimumSize(0, 0);

@@ -11,6 +11,7 @@
 #include <limits>
 
 namespace qtbackend {
+namespace {
 
 // A filter entry as QFileDialog reads it: the name, then the patterns in brackets.
 // "*.*" means every file, but on Linux it would hide names without a dot, so it
@@ -25,12 +26,9 @@ QString ToQtFilter(const FileFilter& filter)
     return ToQString(filter.name) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-namespace {
-
 class DialogPeer final : public OpenDialogPeer {
 public:
-    explicit DialogPeer(FormPeer* parent)
-        : parent_(parent ? dynamic_cast<QtControlPeer*>(parent)->widget() : nullptr) {}
+    explicit DialogPeer(FormPeer* parent) : parent_(PeerWidget(parent)) {}
 
     OpenResult Run(const OpenRequest& request) override
     {

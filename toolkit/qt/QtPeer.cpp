@@ -34,22 +34,27 @@ QFont ToQFont(const TFont& font)
     return qfont;
 }
 
-QtControlPeer::~QtControlPeer()
+} // namespace qtbackend
+
+using qtbackend::ToQColor;
+using qtbackend::ToQFont;
+
+NativeWindow::~NativeWindow()
 {
     delete widget_;
 }
 
-void QtControlPeer::SetBounds(int left, int top, int width, int height)
+void NativeWindow::SetBounds(int left, int top, int width, int height)
 {
     widget_->setGeometry(left, top, width, height);
 }
 
-void QtControlPeer::SetEnabled(bool enabled)
+void NativeWindow::SetEnabled(bool enabled)
 {
     widget_->setEnabled(enabled);
 }
 
-void QtControlPeer::SetFont(const TFont& font)
+void NativeWindow::SetFont(const TFont& font)
 {
     widget_->setFont(ToQFont(font));
     QPalette palette = widget_->palette();
@@ -61,7 +66,7 @@ void QtControlPeer::SetFont(const TFont& font)
     widget_->setPalette(palette);
 }
 
-void QtControlPeer::SetColor(TColor color)
+void NativeWindow::SetColor(TColor color)
 {
     QPalette palette = widget_->palette();
     palette.setColor(QPalette::Base, ToQColor(color));
@@ -69,14 +74,13 @@ void QtControlPeer::SetColor(TColor color)
     widget_->setPalette(palette);
 }
 
-void QtControlPeer::SetFocus()
+void NativeWindow::SetFocus()
 {
     widget_->setFocus(Qt::OtherFocusReason);
 }
 
-void QtControlPeer::Invalidate()
+void NativeWindow::Update()
 {
     widget_->update();
 }
 
-} // namespace qtbackend

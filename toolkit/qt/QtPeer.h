@@ -1,6 +1,7 @@
 #pragma once
 // The common part of every Qt peer: one widget, placed, enabled, coloured and given
-// a font as the control says.
+// a font as the control says. The widget is the peer's native window; each peer
+// kind holds one and passes the common calls on to it.
 
 #include "Peers.h"
 
@@ -19,25 +20,59 @@ QFont ToQFont(const TFont& font);
 inline QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 inline std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
 
-class QtControlPeer : public virtual ControlPeer {
+} // namespace qtbackend
+
+class NativeWindow {
 public:
     // Takes the widget, which its parent widget owns; a top-level one is freed here.
-    explicit QtControlPeer(QWidget* widget) : widget_(widget) {}
-    ~QtControlPeer() override;
-
-    void SetBounds(int left, int top, int width, int height) override;
-    void SetEnabled(bool enabled) override;
-    void SetFont(const TFont& font) override;
-    void SetColor(TColor color) override;
-    void SetText(const std::string&) override {}
-    void SetFocus() override;
-    void Invalidate() override;
+    explicit NativeWindow(QWidget* widget) : widget_(widget) {}
+    ~NativeWindow();
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
 
     QWidget* widget() const { return widget_; }
+    void SetBounds(int left, int top, int width, int height);
+    void SetEnabled(bool enabled);
+    void SetFont(const TFont& font);
+    // The background, where the widget fills one.
+    void SetColor(TColor color);
+    void SetFocus();
+    void Update();
 
-protected:
+private:
     // Guarded: Qt may have freed a child widget with its parent already.
     QPointer<QWidget> widget_;
 };
+
+namespace qtbackend {
+
+// A peer of kind `Kind` (a control's or a form's) over one widget.
+template <class Kind>
+class QtPeer : public Kind {
+public:
+    explicit QtPeer(QWidget* widget) : window_(widget) {}
+
+    NativeWindow* Native() override { return &window_; }
+    void SetBounds(int left, int top, int width, int height) override { window_.SetBounds(left, top, width, height); }
+    void SetEnabled(bool enabled) override { window_.SetEnabled(enabled); }
+    void SetFont(const TFont& font) override { window_.SetFont(font); }
+    void SetColor(TColor color) override { window_.SetColor(color); }
+    void SetText(const std::string&) override {}
+    void SetFocus() override { window_.SetFocus(); }
+    void Invalidate() override { window_.Update(); }
+
+protected:
+    QWidget* widget() const { return window_.widget(); }
+
+private:
+    NativeWindow window_;
+};
+
+// The widget a peer draws in; null for a peer with none.
+inline QWidget* PeerWidget(ControlPeer* peer)
+{
+    NativeWindow* window = peer ? peer->Native() : nullptr;
+    return window ? window->widget() : nullptr;
+}
 
 } // namespace qtbackend

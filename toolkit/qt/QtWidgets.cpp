@@ -16,11 +16,6 @@
 namespace qtbackend {
 namespace {
 
-QWidget* ParentWidget(FormPeer& parent)
-{
-    return dynamic_cast<QtControlPeer&>(parent).widget();
-}
-
 class EditWidget final : public QLineEdit {
 public:
     EditWidget(TEdit& edit, QWidget* parent) : QLineEdit(parent), edit_(edit)
@@ -44,63 +39,69 @@ private:
     TEdit& edit_;
 };
 
-class EditPeer final : public QtControlPeer {
+// Text set here is not input: setText raises no textEdited.
+class EditPeer final : public QtPeer<ControlPeer> {
 public:
-    EditPeer(TEdit& edit, QWidget* parent) : QtControlPeer(new EditWidget(edit, parent)) {}
-    void SetText(const std::string& text) override
-    {
-        auto* line = static_cast<QLineEdit*>(widget());
-        const QSignalBlocker quiet(line);
-        line->setText(ToQString(text));
-    }
+    EditPeer(TEdit& edit, QWidget* parent) : EditPeer(new EditWidget(edit, parent)) {}
+    void SetText(const std::string& text) override { line_->setText(ToQString(text)); }
+
+private:
+    explicit EditPeer(QLineEdit* line) : QtPeer(line), line_(line) {}
+    QLineEdit* line_;
 };
 
-class LabelWidgetPeer final : public LabelPeer, public QtControlPeer {
+class LabelPeer final : public QtPeer<ControlPeer> {
 public:
-    explicit LabelWidgetPeer(QWidget* parent) : QtControlPeer(new QLabel(parent))
-    {
-        auto* label = static_cast<QLabel*>(widget());
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setAutoFillBackground(false);
-    }
-    void SetText(const std::string& text) override { static_cast<QLabel*>(widget())->setText(ToQString(text)); }
+    explicit LabelPeer(QWidget* parent) : LabelPeer(new QLabel(parent)) {}
+    void SetText(const std::string& text) override { label_->setText(ToQString(text)); }
     // The label has no background of its own: it shows the window's.
     void SetColor(TColor) override {}
     int TextWidth(const std::string& text, const TFont& font) override
     {
         return QFontMetrics(ToQFont(font)).horizontalAdvance(ToQString(text));
     }
+
+private:
+    explicit LabelPeer(QLabel* label) : QtPeer(label), label_(label)
+    {
+        label_->setTextFormat(Qt::PlainText);
+        label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label_->setAutoFillBackground(false);
+    }
+    QLabel* label_;
 };
 
-class ButtonPeer final : public QtControlPeer {
+class ButtonPeer final : public QtPeer<ControlPeer> {
 public:
-    ButtonPeer(TBitBtn& button, QWidget* parent) : QtControlPeer(new QPushButton(parent))
+    ButtonPeer(TBitBtn& button, QWidget* parent) : ButtonPeer(new QPushButton(parent))
     {
-        auto* push = static_cast<QPushButton*>(widget());
-        push->setAutoDefault(false);
-        QObject::connect(push, &QPushButton::clicked, push, [&button] { button.Clicked(); });
+        push_->setAutoDefault(false);
+        QObject::connect(push_, &QPushButton::clicked, push_, [&button] { button.Clicked(); });
     }
-    void SetText(const std::string& text) override { static_cast<QPushButton*>(widget())->setText(ToQString(text)); }
+    void SetText(const std::string& text) override { push_->setText(ToQString(text)); }
     // Buttons keep the style's own face.
     void SetColor(TColor) override {}
+
+private:
+    explicit ButtonPeer(QPushButton* push) : QtPeer(push), push_(push) {}
+    QPushButton* push_;
 };
 
 } // namespace
 
 std::unique_ptr<ControlPeer> QtBackend::CreateEdit(TEdit& edit, FormPeer& parent)
 {
-    return std::make_unique<EditPeer>(edit, ParentWidget(parent));
+    return std::make_unique<EditPeer>(edit, PeerWidget(&parent));
 }
 
-std::unique_ptr<LabelPeer> QtBackend::CreateLabel(TLabel&, FormPeer& parent)
+std::unique_ptr<ControlPeer> QtBackend::CreateLabel(TLabel&, FormPeer& parent)
 {
-    return std::make_unique<LabelWidgetPeer>(ParentWidget(parent));
+    return std::make_unique<LabelPeer>(PeerWidget(&parent));
 }
 
 std::unique_ptr<ControlPeer> QtBackend::CreateButton(TBitBtn& button, FormPeer& parent)
 {
-    return std::make_unique<ButtonPeer>(button, ParentWidget(parent));
+    return std::make_unique<ButtonPeer>(button, PeerWidget(&parent));
 }
 
 } // namespace qtbackend

@@ -9,7 +9,7 @@ namespace {
 
 HWND HandleOf(FormPeer& form)
 {
-    return dynamic_cast<Win32Form&>(form).Handle();
+    return form.Native()->Handle();
 }
 
 } // namespace
@@ -39,12 +39,12 @@ std::unique_ptr<ControlPeer> Win32Backend::CreateButton(TBitBtn& button, FormPee
     return std::make_unique<Win32Button>(button, HandleOf(parent));
 }
 
-std::unique_ptr<LabelPeer> Win32Backend::CreateLabel(TLabel& label, FormPeer& parent)
+std::unique_ptr<ControlPeer> Win32Backend::CreateLabel(TLabel& label, FormPeer& parent)
 {
     return std::make_unique<Win32Label>(label, HandleOf(parent));
 }
 
-std::unique_ptr<CheckListPeer> Win32Backend::CreateCheckList(TCheckListBox& list, FormPeer& parent)
+std::unique_ptr<ControlPeer> Win32Backend::CreateCheckList(TCheckListBox& list, FormPeer& parent)
 {
     return std::make_unique<Win32CheckList>(list, HandleOf(parent));
 }

@@ -16,8 +16,8 @@ public:
     std::unique_ptr<FormPeer> CreateForm(TForm& form) override;
     std::unique_ptr<ControlPeer> CreateEdit(TEdit& edit, FormPeer& parent) override;
     std::unique_ptr<ControlPeer> CreateButton(TBitBtn& button, FormPeer& parent) override;
-    std::unique_ptr<LabelPeer> CreateLabel(TLabel& label, FormPeer& parent) override;
-    std::unique_ptr<CheckListPeer> CreateCheckList(TCheckListBox& list, FormPeer& parent) override;
+    std::unique_ptr<ControlPeer> CreateLabel(TLabel& label, FormPeer& parent) override;
+    std::unique_ptr<ControlPeer> CreateCheckList(TCheckListBox& list, FormPeer& parent) override;
     std::unique_ptr<OpenDialogPeer> CreateOpenDialog(TOpenDialog& dialog, FormPeer* parent) override;
 
 private:

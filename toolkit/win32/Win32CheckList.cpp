@@ -6,6 +6,14 @@
 #include <windowsx.h>
 
 namespace win32 {
+namespace {
+
+RECT ToRECT(const TRect& r)
+{
+    return RECT{r.Left, r.Top, r.Right, r.Bottom};
+}
+
+} // namespace
 
 Win32CheckList::Win32CheckList(TCheckListBox& list, HWND parent) : Win32Peer(list), list_(list)
 {
@@ -78,13 +86,13 @@ void Win32CheckList::InvalidateItem(int index)
 void Win32CheckList::SetEnabled(bool enabled)
 {
     Win32Peer::SetEnabled(enabled);
-    Win32Peer::Invalidate();
+    RepaintAll();
 }
 
 void Win32CheckList::DrawCheck(HDC dc, const RECT& box, TCheckBoxState state, bool enabled) const
 {
     if (theme_) {
-        int part = CBS_UNCHECKEDNORMAL;
+        int part;
         if (state == TCheckBoxState::cbChecked)
             part = enabled ? CBS_CHECKEDNORMAL : CBS_CHECKEDDISABLED;
         else if (state == TCheckBoxState::cbGrayed)
@@ -105,42 +113,32 @@ void Win32CheckList::DrawCheck(HDC dc, const RECT& box, TCheckBoxState state, bo
     DrawFrameControl(dc, &rect, DFC_BUTTON, look);
 }
 
-// One row: the window's colour behind it, the check box in the leading column, then the
-// caption, highlighted when it is the current item and gray when the list is disabled.
+// One row as the list lays it out; the list box only supplies the device context.
 void Win32CheckList::DrawItem(const DRAWITEMSTRUCT& item)
 {
     HDC dc = item.hDC;
-    const RECT row = item.rcItem;
-    FillRect(dc, &row, BrushFor(list_.Color()));
     const int index = static_cast<int>(item.itemID);
-    if (item.itemID == static_cast<UINT>(-1) || index >= list_.Count())
+    if (item.itemID == static_cast<UINT>(-1) || index >= list_.Count()) {
+        FillRect(dc, &item.rcItem, BrushFor(list_.Color()));
         return;
-
-    const bool enabled = list_.Enabled();
-    const int rowHeight = row.bottom - row.top;
-    RECT box{row.left + 1, row.top + (rowHeight - glyph_.cy) / 2, 0, 0};
-    box.right = box.left + glyph_.cx;
-    box.bottom = box.top + glyph_.cy;
-    DrawCheck(dc, box, list_.State(index), enabled);
-
-    RECT caption{row.left + list_.CheckColumnWidth(), row.top, row.right, row.bottom};
-    const bool current = index == list_.ItemIndex();
-    COLORREF text = enabled ? ToColorRef(list_.Font().Color) : GetSysColor(COLOR_GRAYTEXT);
-    if (current && enabled) {
-        FillRect(dc, &caption, GetSysColorBrush(COLOR_HIGHLIGHT));
-        text = GetSysColor(COLOR_HIGHLIGHTTEXT);
     }
+    const TCheckListRow row = list_.Row(index, GetFocus() == Handle());
+    const RECT whole = ToRECT(row.row);
+    FillRect(dc, &whole, BrushFor(row.background));
+    DrawCheck(dc, ToRECT(row.box), row.state, row.boxEnabled);
+    const RECT highlight = ToRECT(row.highlight);
+    if (row.highlight.Width() > 0)
+        FillRect(dc, &highlight, BrushFor(clHighlight));
     HGDIOBJ previous = SelectObject(dc, FontHandle());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, text);
-    RECT textRect = caption;
-    textRect.left += 2;
+    SetTextColor(dc, ToColorRef(row.textColor));
+    RECT text = ToRECT(row.text);
     const std::wstring wide = Wide(list_.Items()[static_cast<std::size_t>(index)]);
-    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &textRect,
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &text,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, previous);
-    if (current && GetFocus() == Handle())
-        DrawFocusRect(dc, &caption);
+    if (row.focusRect)
+        DrawFocusRect(dc, &highlight);
 }
 
 // Presses and keys go to the toolkit's list, never to the list box's own selection.
@@ -178,11 +176,11 @@ bool Win32CheckList::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         result = Default(message, wParam, lParam);
-        Win32Peer::Invalidate();
+        RepaintAll();
         return true;
     case WM_THEMECHANGED:
         LoadTheme();
-        Win32Peer::Invalidate();
+        RepaintAll();
         return false;
     default:
         return false;

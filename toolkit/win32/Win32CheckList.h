@@ -10,7 +10,7 @@
 
 namespace win32 {
 
-class Win32CheckList final : public Win32Peer, public CheckListPeer {
+class Win32CheckList final : public Win32Peer<ControlPeer> {
 public:
     Win32CheckList(TCheckListBox& list, HWND parent);
     ~Win32CheckList() override;
@@ -19,14 +19,15 @@ public:
     void InvalidateItem(int index) override;
     void Invalidate() override;
     void SetEnabled(bool enabled) override;
-    void DrawItem(const DRAWITEMSTRUCT& item) override;
 
 protected:
+    void DrawItem(const DRAWITEMSTRUCT& item) override;
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
     void LoadTheme();
     void DrawCheck(HDC dc, const RECT& box, TCheckBoxState state, bool enabled) const;
+    void RepaintAll() { Win32Peer::Invalidate(); }
 
     TCheckListBox& list_;
     HTHEME theme_ = nullptr;

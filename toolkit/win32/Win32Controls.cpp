@@ -13,7 +13,8 @@ Win32Edit::Win32Edit(TEdit& edit, HWND parent) : Win32Peer(edit), edit_(edit)
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
 }
 
-// Text from code is not input: the EN_CHANGE it causes is not reported back.
+// Text from code is not input: the EN_CHANGE that SetWindowTextW raises for it is not
+// reported back.
 void Win32Edit::SetText(const std::string& text)
 {
     settingText_ = true;

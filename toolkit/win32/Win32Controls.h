@@ -7,13 +7,13 @@
 
 namespace win32 {
 
-class Win32Edit final : public Win32Peer {
+class Win32Edit final : public Win32Peer<ControlPeer> {
 public:
     Win32Edit(TEdit& edit, HWND parent);
     void SetText(const std::string& text) override;
-    void Command(WORD code) override;
 
 protected:
+    void Command(WORD code) override;
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
@@ -21,9 +21,11 @@ private:
     bool settingText_ = false;
 };
 
-class Win32Button final : public Win32Peer {
+class Win32Button final : public Win32Peer<ControlPeer> {
 public:
     Win32Button(TBitBtn& button, HWND parent);
+
+protected:
     void Command(WORD code) override;
     // A push button draws with the system's own colours.
     HBRUSH ControlColor(HDC) override { return nullptr; }
@@ -32,7 +34,7 @@ private:
     TBitBtn& button_;
 };
 
-class Win32Label final : public Win32Peer, public ::LabelPeer {
+class Win32Label final : public Win32Peer<ControlPeer> {
 public:
     Win32Label(TLabel& label, HWND parent);
     int TextWidth(const std::string& text, const TFont& font) override;

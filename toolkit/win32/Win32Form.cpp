@@ -44,19 +44,17 @@ void RegisterOnce(const wchar_t* name, WNDPROC procedure)
     RegisterClassExW(&wc);
 }
 
-// The frame the form's settings ask for: bsSingle has no sizing border, and each border
-// icon is its box (the system menu carries the close button).
-DWORD FrameStyle(const TForm& form)
+// The window style of the form's frame; the system menu carries the close button.
+DWORD FrameStyle(const TFormFrame& frame)
 {
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
-    if (form.BorderStyle() == TFormBorderStyle::bsSizeable)
+    if (frame.sizeable)
         style |= WS_THICKFRAME;
-    const TBorderIcons& icons = form.BorderIcons();
-    if (icons.contains(TBorderIcon::biSystemMenu))
+    if (frame.systemMenu)
         style |= WS_SYSMENU;
-    if (icons.contains(TBorderIcon::biMinimize))
+    if (frame.minimizeBox)
         style |= WS_MINIMIZEBOX;
-    if (icons.contains(TBorderIcon::biMaximize))
+    if (frame.maximizeBox)
         style |= WS_MAXIMIZEBOX;
     return style;
 }
@@ -165,13 +163,11 @@ Win32Form::Win32Form(TForm& form, Win32Application& application)
     : Win32Peer(form), form_(form), application_(application)
 {
     RegisterOnce(FormClass, DefWindowProcW);
-    Create(FormClass, FrameStyle(form), 0, application.Handle());
+    Create(FormClass, FrameStyle(form.Frame()), 0, application.Handle());
     application_.FormCreated(Handle());
     SetIcons(Handle());
     DragAcceptFiles(Handle(), TRUE);
 }
-
-Win32Form::~Win32Form() = default;
 
 // The form's Left/Top/Width/Height are the outer frame's.
 void Win32Form::SetBounds(int left, int top, int width, int height)
@@ -196,7 +192,7 @@ void Win32Form::ApplyFrame()
 {
     const LONG_PTR current = GetWindowLongPtrW(Handle(), GWL_STYLE);
     const DWORD frameBits = WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    const LONG_PTR wanted = (current & ~static_cast<LONG_PTR>(frameBits)) | FrameStyle(form_);
+    const LONG_PTR wanted = (current & ~static_cast<LONG_PTR>(frameBits)) | FrameStyle(form_.Frame());
     if (wanted == current)
         return;
     SetWindowLongPtrW(Handle(), GWL_STYLE, wanted);
@@ -210,7 +206,7 @@ void Win32Form::SetTabOrder(const std::vector<ControlPeer*>& order)
 {
     HWND previous = HWND_TOP;
     for (ControlPeer* peer : order) {
-        auto* control = dynamic_cast<Win32Peer*>(peer);
+        NativeWindow* control = peer->Native();
         if (!control || !control->Handle())
             continue;
         HWND child = control->Handle();
@@ -247,27 +243,21 @@ bool Win32Form::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
     case WM_COMMAND:
         // Notifications go to the control that sent them; menu and accelerator
         // commands (no control) have no use here.
-        if (Win32Peer* child = FromHandle(reinterpret_cast<HWND>(lParam)))
-            child->Command(HIWORD(wParam));
+        if (NativeWindow* child = NativeWindow::FromHandle(reinterpret_cast<HWND>(lParam)))
+            child->Deliver(ReflectedCommand, wParam, lParam, result);
         return true;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (Win32Peer* child = FromHandle(item->hwndItem)) {
-            child->DrawItem(*item);
-            result = TRUE;
-            return true;
-        }
-        return false;
+        NativeWindow* child = NativeWindow::FromHandle(item->hwndItem);
+        return child && child->Deliver(ReflectedDrawItem, wParam, lParam, result);
     }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
-        if (Win32Peer* child = FromHandle(reinterpret_cast<HWND>(lParam)))
-            if (HBRUSH brush = child->ControlColor(reinterpret_cast<HDC>(wParam))) {
-                result = reinterpret_cast<LRESULT>(brush);
-                return true;
-            }
+        // A child that keeps the system's colours answers with no brush.
+        if (NativeWindow* child = NativeWindow::FromHandle(reinterpret_cast<HWND>(lParam)))
+            return child->Deliver(ReflectedControlColor, wParam, lParam, result) && result != 0;
         return false;
     case WM_ERASEBKGND: {
         RECT client{};

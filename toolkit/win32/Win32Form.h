@@ -35,10 +35,9 @@ private:
     HWND mainForm_ = nullptr;
 };
 
-class Win32Form final : public Win32Peer, public FormPeer {
+class Win32Form final : public Win32Peer<FormPeer> {
 public:
     Win32Form(TForm& form, Win32Application& application);
-    ~Win32Form() override;
 
     void SetBounds(int left, int top, int width, int height) override;
     void SetClientSize(int width, int height) override;

@@ -40,42 +40,59 @@ HBRUSH Brushes::For(TColor color)
     return brush;
 }
 
-Win32Peer::~Win32Peer()
+} // namespace win32
+
+using win32::PeerProperty;
+using win32::SubclassId;
+
+NativeWindow::~NativeWindow()
 {
-    if (hwnd_)
-        DestroyWindow(hwnd_);
+    Destroy();
     if (font_)
         DeleteObject(font_);
 }
 
-Win32Peer* Win32Peer::FromHandle(HWND hwnd)
+void NativeWindow::Destroy()
 {
-    return hwnd ? static_cast<Win32Peer*>(GetPropW(hwnd, PeerProperty)) : nullptr;
+    if (hwnd_)
+        DestroyWindow(hwnd_);
 }
 
-void Win32Peer::Create(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent)
+NativeWindow* NativeWindow::FromHandle(HWND hwnd)
 {
+    return hwnd ? static_cast<NativeWindow*>(GetPropW(hwnd, PeerProperty)) : nullptr;
+}
+
+void NativeWindow::Create(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
+                          win32::MessageHandler handler)
+{
+    handler_ = std::move(handler);
     hwnd_ = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr),
                             nullptr);
     SetPropW(hwnd_, PeerProperty, this);
     SetWindowSubclass(hwnd_, Route, SubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
-// Every message of a peer's window comes through here. No exception may unwind into
-// Windows: one that escapes is shown like one from an event handler.
-LRESULT CALLBACK Win32Peer::Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                  DWORD_PTR self)
+bool NativeWindow::Deliver(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    auto* peer = reinterpret_cast<Win32Peer*>(self);
+    return handler_ && handler_(message, wParam, lParam, result);
+}
+
+// Every message of one of our windows comes through here. No exception may unwind
+// into Windows: one that escapes is shown like one from an event handler.
+LRESULT CALLBACK NativeWindow::Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR self)
+{
+    auto* window = reinterpret_cast<NativeWindow*>(self);
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(hwnd, Route, SubclassId);
         RemovePropW(hwnd, PeerProperty);
-        peer->hwnd_ = nullptr;
+        window->hwnd_ = nullptr;
         return DefSubclassProc(hwnd, message, wParam, lParam);
     }
     try {
         LRESULT result = 0;
-        if (peer->Message(message, wParam, lParam, result))
+        if (window->Deliver(message, wParam, lParam, result))
             return result;
     } catch (const std::exception& error) {
         Application->ShowException(error);
@@ -87,32 +104,27 @@ LRESULT CALLBACK Win32Peer::Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-bool Win32Peer::Message(UINT, WPARAM, LPARAM, LRESULT&)
-{
-    return false;
-}
-
-LRESULT Win32Peer::Default(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT NativeWindow::Default(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefSubclassProc(hwnd_, message, wParam, lParam);
 }
 
-void Win32Peer::SetBounds(int left, int top, int width, int height)
+void NativeWindow::SetBounds(int left, int top, int width, int height)
 {
     if (hwnd_)
         SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32Peer::SetEnabled(bool enabled)
+void NativeWindow::SetEnabled(bool enabled)
 {
     if (hwnd_)
         EnableWindow(hwnd_, enabled);
 }
 
-void Win32Peer::SetFont(const TFont& font)
+void NativeWindow::SetFont(const TFont& font)
 {
     HFONT previous = font_;
-    font_ = CreateFontFor(font);
+    font_ = win32::CreateFontFor(font);
     if (hwnd_) {
         SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
         InvalidateRect(hwnd_, nullptr, TRUE);
@@ -121,36 +133,20 @@ void Win32Peer::SetFont(const TFont& font)
         DeleteObject(previous);
 }
 
-// The colours are taken from the control whenever the window paints.
-void Win32Peer::SetColor(TColor)
+void NativeWindow::SetText(const std::string& text)
 {
     if (hwnd_)
-        InvalidateRect(hwnd_, nullptr, TRUE);
+        SetWindowTextW(hwnd_, win32::Wide(text).c_str());
 }
 
-void Win32Peer::SetText(const std::string& text)
-{
-    if (hwnd_)
-        SetWindowTextW(hwnd_, Wide(text).c_str());
-}
-
-void Win32Peer::SetFocus()
+void NativeWindow::SetFocus()
 {
     if (hwnd_)
         ::SetFocus(hwnd_);
 }
 
-void Win32Peer::Invalidate()
+void NativeWindow::Invalidate()
 {
     if (hwnd_)
         InvalidateRect(hwnd_, nullptr, TRUE);
 }
-
-HBRUSH Win32Peer::ControlColor(HDC dc)
-{
-    SetTextColor(dc, ToColorRef(control_.Font().Color));
-    SetBkColor(dc, ToColorRef(control_.Color()));
-    return BrushFor(control_.Color());
-}
-
-} // namespace win32

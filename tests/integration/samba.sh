@@ -1,0 +1,141 @@
+# A private loopback smbd over one share, smbclient against it, and smbclient as
+# the other side of the cross-check (crosscheck.sh). Its state: the server's port,
+# process and credentials, and the batch of changes and the listing smbclient
+# works from.
+
+free_port() {
+    # A high port nothing listens on; each test picks from its own spread.
+    local port tries
+    for tries in $(seq 1 50); do
+        port=$((20000 + (RANDOM * 7 + $$) % 40000))
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || {
+            echo "$port"
+            return 0
+        }
+    done
+    return 1
+}
+
+# Starts Debian's smbd on 127.0.0.1 with the default share settings over
+# SHARE_DIR, its config, state and logs under STATE_DIR. One user, root, with a
+# password drawn afresh for each server, since any local user can reach the port
+# while it runs; smbclient reads it from an authentication file only root may
+# read, never from its command line. Sets smb_port and smb_pid; stop_smbd ends it,
+# at the latest when the script exits.
+smb_user=root
+smb_pid=
+start_smbd() {
+    local share=$1 state=$2 try wait
+    need_tool smbd smbpasswd
+    mkdir -p "$state"/{private,lock,state,cache,pid,log}
+    chmod 700 "$state/private"
+    smb_password=$(head -c 24 /dev/urandom | base64 | tr -d '/+=')
+    smb_auth="$state/private/auth"
+    (umask 077 && printf 'username = %s\npassword = %s\n' "$smb_user" "$smb_password" >"$smb_auth")
+    at_exit stop_smbd
+    for try in 1 2 3; do
+        smb_port=$(free_port) || fail "no free port on 127.0.0.1"
+        cat >"$state/smb.conf" <<CONF
+[global]
+    server role = standalone server
+    smb ports = $smb_port
+    interfaces = 127.0.0.1
+    bind interfaces only = yes
+    disable netbios = yes
+    private dir = $state/private
+    lock directory = $state/lock
+    state directory = $state/state
+    cache directory = $state/cache
+    pid directory = $state/pid
+    ncalrpc dir = $state/state/ncalrpc
+    log file = $state/log/smbd.log
+    passdb backend = tdbsam:$state/private/passdb.tdb
+    load printers = no
+    printcap name = /dev/null
+    disable spoolss = yes
+[share]
+    path = $share
+    read only = no
+CONF
+        printf '%s\n%s\n' "$smb_password" "$smb_password" |
+            smbpasswd -c "$state/smb.conf" -s -a "$smb_user" >/dev/null
+        # In a session of its own: smbd ends its whole process group when it stops.
+        setsid smbd --foreground --no-process-group -s "$state/smb.conf" >"$state/log/stdout.log" 2>&1 &
+        smb_pid=$!
+        for wait in $(seq 1 100); do
+            kill -0 "$smb_pid" 2>/dev/null || break
+            if (exec 3<>"/dev/tcp/127.0.0.1/$smb_port") 2>/dev/null; then
+                return 0
+            fi
+            sleep 0.1
+        done
+        stop_smbd
+    done
+    fail "smbd did not start (see $state/log)"
+}
+stop_smbd() {
+    if [ -n "$smb_pid" ]; then
+        kill -TERM -- "-$smb_pid" 2>/dev/null || true
+        wait "$smb_pid" 2>/dev/null || true
+        smb_pid=
+    fi
+}
+
+# Runs smbclient commands against the share.
+smb() {
+    smbclient "//127.0.0.1/share" -p "$smb_port" -A "$smb_auth" -c "$1" 2>&1
+}
+# The attribute word smbclient's allinfo shows for a path in the share.
+smb_attributes() {
+    smb "allinfo \"$1\"" | sed -n 's/^attributes: .*(\([0-9a-fA-F]*\))$/0x\1/p'
+}
+smb_create_time() {
+    smb "allinfo \"$1\"" | sed -n 's/^create_time:[[:space:]]*//p'
+}
+
+# Serves STATE/share with smbd and makes smbclient the other side of the
+# cross-check. Sets share and blank (the file smbclient puts for a new entry).
+serve_share_as_other() {
+    local state=$1
+    share="$state/share"
+    mkdir -p "$share" "$state/run"
+    blank="$state/blank.txt"
+    echo morvane >"$blank"
+    echo "share on $(stat -f -c %T "$share")"
+    start_smbd "$share" "$state/run"
+    echo "smbd on 127.0.0.1:$smb_port"
+    cross_against smb smbclient
+}
+
+# The cross-check's side of smbclient: changes are batched into one smbclient run
+# (smb_flush), and reads come from one listing (smb_list).
+smb_batch=""
+smb_create() {
+    if [ "$1" = dir ]; then smb_batch+="mkdir $2; "; else smb_batch+="put $blank $2; "; fi
+}
+smb_set() {
+    smb_batch+="setmode $1 -rhsa; "
+    [ -n "$2" ] && smb_batch+="setmode $1 +${2,,}; "
+    return 0
+}
+smb_flush() {
+    [ -n "$smb_batch" ] || return 0
+    local out
+    out=$(smb "$smb_batch")
+    smb_batch=""
+    if grep -q 'NT_STATUS_' <<<"$out"; then
+        echo "$out"
+        fail "smbclient refused a change"
+    fi
+}
+smb_listing=""
+smb_list() { smb_listing=$(smb "ls"); }
+# The word smbclient's ls shows for NAME (letters D, A, H, S, R; N means none).
+smb_get() {
+    local letters
+    letters=$(awk -v name="$1" '$1 == name { print $2 }' <<<"$smb_listing")
+    [[ $letters =~ ^[0-9]+$ ]] && letters=N
+    [ -n "$letters" ] || { echo "missing"; return; }
+    letters=${letters//[DN]/}
+    word_of "$letters"
+}
