@@ -32,17 +32,21 @@ bool IsFullyQualified(std::wstring_view path)
 
 } // namespace
 
+// One call when the full path fits in MAX_PATH, as it mostly does; otherwise the answer
+// is the size it needs, NUL included.
 std::wstring SystemFullPath(const std::wstring& path)
 {
-    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
-        return std::wstring();
-    std::wstring full(size, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size)
-        return std::wstring();
-    full.resize(length);
-    return full;
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0)
+            return std::wstring();
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);
+    }
 }
 
 std::wstring CallablePath(const std::wstring& path, FullPathCall fullPath)
