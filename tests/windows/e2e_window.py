@@ -336,6 +336,19 @@ def label_strip(session):
     return tuple(tuple(rows[y][x0:x0 + width]) for y in range(y0, y0 + height))
 
 
+def settled_label_strip(session):
+    """The status line's strip once two looks a fifth of a second apart agree: the
+    program paints in its own time after its caption changes."""
+    shown = label_strip(session)
+    for _ in range(25):
+        time.sleep(0.2)
+        again = label_strip(session)
+        if again == shown:
+            break
+        shown = again
+    return shown
+
+
 def label_scenario(exe, probe, work):
     counts = (1, 2, 10, 100)
     for i in range(max(counts)):
@@ -347,7 +360,7 @@ def label_scenario(exe, probe, work):
         if failures:
             return
         check("status line at start", session.until("label", "label") == NO_FILES_TEXT)
-        at_start = label_strip(session)
+        at_start = settled_label_strip(session)
         save_png(screenshot(), os.path.join(work, "label-start.png"), session.origin[0], session.origin[1],
                  383, 116)
         session.click(100, 14)
@@ -356,8 +369,7 @@ def label_scenario(exe, probe, work):
             session.xdotool("key", "ctrl+a", "BackSpace")
             session.xdotool("type", "--delay", "10", "|".join(str(i) for i in range(count)))
             check(f"{count}: counted", session.until("label", "label", want=text) == text)
-            time.sleep(0.5)  # the repaint follows the caption
-            counted = label_strip(session)
+            counted = settled_label_strip(session)
             session.xdotool("type", "|")
             check(f"{count}: failure text", session.until("label", "label", want=NO_FILES_TEXT) == NO_FILES_TEXT)
             shown = None
