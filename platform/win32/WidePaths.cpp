@@ -54,8 +54,11 @@ std::wstring CallablePath(const std::wstring& path, FullPathCall fullPath)
     if (path.empty() || IsPrefixed(path) || (path.size() < MAX_PATH && IsFullyQualified(path)))
         return path;
     std::wstring full = fullPath(path);
-    // MAX_PATH counts the final NUL: 259 characters are the most a plain path may hold.
-    if (full.size() < MAX_PATH || IsPrefixed(full))
+    if (full.empty() || IsPrefixed(full))
+        return path;
+    // MAX_PATH counts the final NUL: 259 characters are the most a plain path may hold,
+    // given or resolved.
+    if (path.size() < MAX_PATH && full.size() < MAX_PATH)
         return path;
     if (IsSeparator(full[0]) && IsSeparator(full[1]))
         return std::wstring(LongUncPrefix) + full.substr(2);

@@ -14,8 +14,8 @@ namespace morvane {
 using FullPathCall = std::wstring (*)(const std::wstring& path);
 std::wstring SystemFullPath(const std::wstring& path);
 
-// `path` as the wide calls take it. A path whose full form is shorter than MAX_PATH, or
-// that is in a long or device form already, is given unchanged. A longer one is resolved
+// `path` as the wide calls take it. A path shorter than MAX_PATH, in full form as well,
+// or one in a long or device form already, is given unchanged. A longer one is resolved
 // and normalized first (against the current folder; '/' to '\', "." and ".." and trailing
 // dots and spaces dropped), exactly as Windows does it to a short path, and then given the
 // long form's prefix, which turns all of that off.

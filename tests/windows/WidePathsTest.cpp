@@ -40,7 +40,8 @@ std::wstring PathOfLength(const std::wstring& head, std::size_t length)
 }
 
 // GetFullPathNameW as seen from the current folder C:\work: relative paths are taken
-// against it, '/' becomes '\'; a path starting "fail" cannot be resolved.
+// against it, '/' becomes '\', a name ".." takes away the one before it; a path
+// starting "fail" cannot be resolved.
 const std::wstring FakeFolder = L"C:\\work\\";
 
 std::wstring FakeFullPath(const std::wstring& path)
@@ -52,7 +53,13 @@ std::wstring FakeFullPath(const std::wstring& path)
         if (c == L'/')
             c = L'\\';
     const bool absolute = (full.size() >= 2 && full[1] == L':') || full.starts_with(L"\\\\");
-    return absolute ? full : FakeFolder + full;
+    if (!absolute)
+        full = FakeFolder + full;
+    for (std::size_t up = full.find(L"\\..\\"); up != std::wstring::npos; up = full.find(L"\\..\\")) {
+        const std::size_t name = full.rfind(L'\\', up - 1);
+        full.erase(name, up + 3 - name);
+    }
+    return full;
 }
 
 struct LongPathCase {
@@ -89,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LongPaths, testing::Values(
     LongPathCase{"Drive260", Drive260, L"\\\\?\\" + Drive260},
     LongPathCase{"DriveSlashesNormalizedFirst", Drive400Slashes,
                  L"\\\\?\\C:\\data\\sub\\" + Drive400Slashes.substr(12)},
+    // A long path that resolves to a short one goes resolved, in the long form.
+    LongPathCase{"LongGivenShortResolved", L"C:\\data\\" + Name(300) + L"\\..\\a.txt", L"\\\\?\\C:\\data\\a.txt"},
     LongPathCase{"UncShort", L"\\\\server\\share\\a.txt", L"\\\\server\\share\\a.txt"},
     LongPathCase{"Unc259", Unc259, Unc259},
     LongPathCase{"Unc260", Unc260, L"\\\\?\\UNC\\" + Unc260.substr(2)},
