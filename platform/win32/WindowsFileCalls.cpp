@@ -1,7 +1,8 @@
 // The file calls on Windows. Paths arrive as UTF-8 (the path list's own text) and go to
 // the wide calls as UTF-16, so any name the file system holds can be listed, whatever
-// the system's ANSI code page.
+// the system's ANSI code page; a long one in the form that lifts MAX_PATH (WidePaths.h).
 #include "FileCalls.h"
+#include "WidePaths.h"
 
 #include <windows.h>
 
@@ -28,11 +29,20 @@ std::optional<std::wstring> WidePath(std::string_view path)
     return wide;
 }
 
-// GetFileAttributesW on the path; a path that cannot name a file reads as missing.
+// The path as the wide calls take it, or nothing when it cannot name a file.
+std::optional<std::wstring> CallPath(std::string_view path)
+{
+    auto wide = WidePath(path);
+    if (wide)
+        *wide = CallablePath(*wide);
+    return wide;
+}
+
+// The path's attribute word; a path that cannot name a file reads as missing.
 DWORD ReadWord(std::string_view path)
 {
-    const auto wide = WidePath(path);
-    return wide ? GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
+    const auto wide = CallPath(path);
+    return wide ? ReadAttributeWord(*wide) : INVALID_FILE_ATTRIBUTES;
 }
 
 class WindowsFileCalls final : public FileCalls {
@@ -56,7 +66,7 @@ public:
 
     bool SetAttributes(std::string_view path, AttributeWord word) override
     {
-        const auto wide = WidePath(path);
+        const auto wide = CallPath(path);
         return wide && SetFileAttributesW(wide->c_str(), word) != 0;
     }
 };

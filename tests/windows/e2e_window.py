@@ -13,7 +13,12 @@ dialog's buffer holds at first) in the open dialog, selects them all and confirm
 path must arrive in the edit box whole (the dialog's name buffer has to grow) and the
 status line must count them all.
 
-Usage (inside xvfb-run): e2e_window.py edit|dialog MORVANE_EXE PROBE_EXE WORK_DIR
+With the scenario "label": lists 1, 2, 10 and 100 files in turn, and after each makes
+the list invalid and valid again; the status line's pixels must then be those it showed
+at start-up, with the same failure text, and those of the count before, whatever the
+caption's old width.
+
+Usage (inside xvfb-run): e2e_window.py edit|dialog|label MORVANE_EXE PROBE_EXE WORK_DIR
 The environment carries WINEPREFIX and the other Wine settings; MORVANE_E2E_LOG, when
 set, names a file that keeps Wine's messages about the program (a crash's, say).
 """
@@ -31,6 +36,8 @@ NO_FILES_TEXT = "Файлы не указаны или указаны не ве�
 # The check list's place in the window and its rows, in client pixels.
 LIST_LEFT, LIST_TOP, ROW = 6, 46, 14
 ROWS = {"System": 0, "Hidden": 1, "ReadOnly": 2, "Archive": 3}
+# The status line's strip of the client area, the whole width across: left, top, width, height.
+LABEL_STRIP = (0, 30, 383, 14)
 # What the system reports of the window and its controls at start.
 WINDOW_FACTS = {
     "caption": "Morvane™",
@@ -176,12 +183,13 @@ def wine_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def start(exe, probe, work):
+def start(exe, probe, work, folder=None):
+    """Starts the program, in `folder` as its current folder when given."""
     session = Session(exe, probe, work)
     # A wineserver of another test could hold an older display: start from none.
     subprocess.run(["wineserver", "-k"], capture_output=True)
     log = open(os.environ.get("MORVANE_E2E_LOG", os.devnull), "w")
-    program = subprocess.Popen([session.wine, exe], stdout=subprocess.DEVNULL, stderr=log)
+    program = subprocess.Popen([session.wine, exe], stdout=subprocess.DEVNULL, stderr=log, cwd=folder)
     place = session.until("window", "wait")
     check("window shown", bool(place) and len(place.split()) == 2, place)
     if not failures:
@@ -334,6 +342,71 @@ def edit_scenario(exe, probe, work):
                 os.chmod(p, 0o755 if os.path.isdir(p) else 0o644)
 
 
+def label_strip(session):
+    """The pixels of the status line's strip, as one tuple."""
+    left, top, width, height = LABEL_STRIP
+    x0, y0 = session.origin[0] + left, session.origin[1] + top
+    shot = screenshot()
+    return tuple(shot.pixel(x, y) for y in range(y0, y0 + height) for x in range(x0, x0 + width))
+
+
+def settled_label_strip(session):
+    """The status line's strip once two looks a fifth of a second apart agree: the
+    program paints in its own time after its caption changes."""
+    shown = label_strip(session)
+    for _ in range(25):
+        time.sleep(0.2)
+        again = label_strip(session)
+        if again == shown:
+            break
+        shown = again
+    return shown
+
+
+def label_scenario(exe, probe, work):
+    counts = (1, 2, 10, 100)
+    for i in range(max(counts)):
+        open(os.path.join(work, str(i)), "w").close()
+
+    # Relative names, taken against the program's current folder, keep the typing short.
+    session, program = start(exe, probe, work, folder=work)
+    try:
+        if failures:
+            return
+        check("status line at start", session.until("label", "label") == NO_FILES_TEXT)
+        at_start = settled_label_strip(session)
+        screenshot().save(os.path.join(work, "label-start.png"), session.origin[0], session.origin[1], 383, 116)
+        session.click(100, 14)
+        for count in counts:
+            text = f"{count} файл(ов)"
+            session.xdotool("key", "ctrl+a", "BackSpace")
+            session.xdotool("type", "--delay", "10", "|".join(str(i) for i in range(count)))
+            check(f"{count}: counted", session.until("label", "label", want=text) == text)
+            counted = settled_label_strip(session)
+            session.xdotool("type", "|")
+            check(f"{count}: failure text", session.until("label", "label", want=NO_FILES_TEXT) == NO_FILES_TEXT)
+            shown = None
+
+            def same_as_start():
+                nonlocal shown
+                shown = label_strip(session)
+                return shown == at_start
+            whole = settle(same_as_start, tries=20)
+            check(f"{count} files, then invalid: the failure text drawn as at start-up", whole)
+            if not whole:
+                screenshot().save(os.path.join(work, f"label-{count}-invalid.png"), session.origin[0],
+                                  session.origin[1], 383, 116)
+            session.xdotool("key", "BackSpace")
+            check(f"{count}: counted again", session.until("label", "label", want=text) == text)
+            check(f"{count} files again: the count drawn as before",
+                  settle(lambda: label_strip(session) == counted, tries=20))
+        stop(session, program)
+    finally:
+        if program.poll() is None:
+            program.kill()
+        subprocess.run(["wineserver", "-k"], capture_output=True)
+
+
 def red_pixels_in_edit(shot, session):
     """Strongly red pixels inside the edit box (6, 6, 318 by 22, less its frame)."""
     x0, y0 = session.origin[0] + 6 + 3, session.origin[1] + 6 + 3
@@ -345,7 +418,7 @@ def main():
     scenario, exe, probe, work = sys.argv[1:5]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    {"edit": edit_scenario, "dialog": dialog_scenario}[scenario](exe, probe, work)
+    {"edit": edit_scenario, "dialog": dialog_scenario, "label": label_scenario}[scenario](exe, probe, work)
     print(f"{len(failures)} failed" if failures else "the window works end to end")
     return 1 if failures else 0
 

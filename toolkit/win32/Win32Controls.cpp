@@ -58,6 +58,21 @@ Win32Label::Win32Label(TLabel& label, HWND parent) : Win32Peer(label)
     Create(L"STATIC", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, parent);
 }
 
+// A resized STATIC keeps the pixels it drew before and paints only what the resize
+// uncovers; its text wraps at its width, so what it drew at the old width is wrong at the
+// new one. The whole label is drawn again after a caption or a width.
+void Win32Label::SetText(const std::string& text)
+{
+    Win32Peer::SetText(text);
+    Invalidate();
+}
+
+void Win32Label::SetBounds(int left, int top, int width, int height)
+{
+    Win32Peer::SetBounds(left, top, width, height);
+    Invalidate();
+}
+
 int Win32Label::TextWidth(const std::string& text, const TFont& font)
 {
     HDC dc = GetDC(nullptr);

@@ -38,6 +38,8 @@ class Win32Label final : public Win32Peer<ControlPeer> {
 public:
     Win32Label(TLabel& label, HWND parent);
     int TextWidth(const std::string& text, const TFont& font) override;
+    void SetText(const std::string& text) override;
+    void SetBounds(int left, int top, int width, int height) override;
 };
 
 } // namespace win32
