@@ -1,8 +1,10 @@
 #pragma once
 // Reading and writing the DOS attribute word in each store. Every function takes the path
-// and its stat (following symbolic links: a link stands for its target). A read returns
-// INVALID_FILE_ATTRIBUTES when the store cannot be read; a write returns false and leaves
-// the path as it was when the word could not be stored.
+// and its stat (following symbolic links: a link stands for its target). A change passes
+// the /proc/self/fd name of the entry it opened, so that the stat, the read and the write
+// all concern that one inode. A read returns INVALID_FILE_ATTRIBUTES when the store cannot
+// be read; a write returns false and leaves the path as it was when the word could not be
+// stored.
 
 #include "FileCalls.h"
 
@@ -25,6 +27,15 @@ bool WriteCifsXattr(const char* path, const struct stat& st, AttributeWord word)
 
 AttributeWord ReadSambaBlob(const char* path, const struct stat& st);
 bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word);
+
+// Whether a chmod to `mode` of the entry whose stat is `st` keeps setgid: the kernel drops
+// it from a chmod made outside the file's group without CAP_FSETID.
+bool ChmodKeepsSetgid(const struct stat& st, mode_t mode);
+
+// chmod of the entry at `path`, whose stat is `st`, to `mode`. Refused (EPERM), with
+// nothing changed, where setgid would be lost; false too when the mode that results is
+// not `mode`.
+bool ChangeMode(const char* path, const struct stat& st, mode_t mode);
 
 // Runs `write`, an xattr write to the file or folder at `path` (whose stat is `st`, whose
 // permission bits are `mode`). When the write is refused for want of write permission and

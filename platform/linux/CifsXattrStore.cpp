@@ -39,7 +39,10 @@ bool WriteCifsXattr(const char* path, const struct stat& st, AttributeWord word)
     if (setxattr(path, CIFS_ATTRIB, &w, sizeof w, 0) == 0)
         return true;
     const mode_t mode = st.st_mode & 07777;
-    if (errno != EACCES || !S_ISREG(st.st_mode) || (mode & 0200) || chmod(path, mode | 0200) != 0)
+    if (errno != EACCES || !S_ISREG(st.st_mode) || (mode & 0200) || !ChmodKeepsSetgid(st, mode))
+        return false;
+    // The client shows the server's modes, not ours, so the result is not checked here.
+    if (chmod(path, mode | 0200) != 0)
         return false;
     if (setxattr(path, CIFS_ATTRIB, &w, sizeof w, 0) == 0)
         return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace morvane {
@@ -14,13 +15,21 @@ namespace {
 constexpr unsigned long FAT_IOCTL_GET_ATTRIBUTES = 0x80047210;
 constexpr unsigned long FAT_IOCTL_SET_ATTRIBUTES = 0x40047211;
 
-// Opens files and directories read-only; fifos and devices are never opened (an open can
-// block or act on the device), and FAT has none anyway.
+// Opens files and directories read-only, as the ioctls need; fifos and devices are never
+// opened (an open can block or act on the device), and FAT has none anyway. What opens
+// must be the entry `st` describes: a change passes its entry's /proc name, which leads
+// there, and a name that moved since its stat is refused.
 int OpenEntry(const char* path, const struct stat& st)
 {
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         return -1;
-    return open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat opened {};
+    if (fd >= 0 && (fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool GetEntry(int fd, std::uint32_t& attrib) { return ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &attrib) == 0; }

@@ -13,11 +13,11 @@ bool WriteLendingOwnerWrite(const char* path, const struct stat& st, mode_t mode
         return true;
     if (errno != EACCES || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) || (mode & 0200))
         return false;
-    if (chmod(path, mode | 0200) != 0)
-        return false; // not the owner
+    if (!ChangeMode(path, st, mode | 0200))
+        return false; // not the owner, or setgid would be lost
     bool written = write();
     int saved = errno;
-    if (chmod(path, mode) != 0)
+    if (!ChangeMode(path, st, mode))
         return false; // cannot happen to the owner who just changed it; reported all the same
     errno = saved;
     return written;

@@ -142,25 +142,30 @@ bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word)
 
     if (newMode == mode)
         return !blobChanges || PutBlobLendingWrite(path, st, mode, blob);
+    if (!ChmodKeepsSetgid(st, newMode))
+        return false; // the file keeps every bit rather than lose setgid
 
     if ((newMode & WRITE_BITS) == 0) {
         // Becoming read-only: the blob first, while the file may still be written; should
         // the chmod then fail, the old blob goes back.
         if (blobChanges && !PutBlobLendingWrite(path, st, mode, blob))
             return false;
-        if (chmod(path, newMode) != 0) {
+        if (!ChangeMode(path, st, newMode)) {
             if (blobChanges)
                 RestoreBlob(path, raw, hadBlob);
+            ChangeMode(path, st, mode);
             return false;
         }
         return true;
     }
     // Becoming writable: the mode first, which also lets the blob be written; should the
     // blob fail, the old mode goes back.
-    if (chmod(path, newMode) != 0)
+    if (!ChangeMode(path, st, newMode)) {
+        ChangeMode(path, st, mode);
         return false;
+    }
     if (blobChanges && !PutBlobLendingWrite(path, st, newMode, blob)) {
-        chmod(path, mode);
+        ChangeMode(path, st, mode);
         return false;
     }
     return true;

@@ -157,9 +157,9 @@ TEST_F(RealFiles, EachBitSetsAndClearsAloneOnFilesAndFolders)
             ASSERT_NE(start, INVALID_FILE_ATTRIBUTES);
             EXPECT_EQ(start & D, folder ? D : 0);
 
-            ASSERT_TRUE(calls.SetAttributes(path, start | b.bit));
+            ASSERT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, start | b.bit));
             EXPECT_EQ(Visible(calls.GetAttributes(path)), start | b.bit);
-            ASSERT_TRUE(calls.SetAttributes(path, start & ~b.bit));
+            ASSERT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, start & ~b.bit));
             EXPECT_EQ(Visible(calls.GetAttributes(path)), start & ~b.bit);
         }
     }
@@ -172,11 +172,11 @@ TEST_F(RealFiles, AllFourBitsTogetherAndNone)
         std::string path = folder ? dir.Folder("all-folder") : dir.File("all-file");
         ASSERT_FALSE(path.empty());
         AttributeWord kind = folder ? D : 0;
-        ASSERT_TRUE(calls.SetAttributes(path, R | H | S | A | kind));
+        ASSERT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, R | H | S | A | kind));
         EXPECT_EQ(Visible(calls.GetAttributes(path)), R | H | S | A | kind);
-        ASSERT_TRUE(calls.SetAttributes(path, kind));
+        ASSERT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, kind));
         EXPECT_EQ(Visible(calls.GetAttributes(path)), kind);
-        ASSERT_TRUE(calls.SetAttributes(path, H | A | kind));
+        ASSERT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, H | A | kind));
         EXPECT_EQ(Visible(calls.GetAttributes(path)), H | A | kind);
     }
 }
@@ -185,9 +185,9 @@ TEST_F(RealFiles, DirectoryBitFollowsWhatThePathIs)
 {
     std::string file = dir.File("file");
     std::string folder = dir.Folder("folder");
-    ASSERT_TRUE(calls.SetAttributes(file, D | H));
+    ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, D | H));
     EXPECT_EQ(Visible(calls.GetAttributes(file)), H);
-    ASSERT_TRUE(calls.SetAttributes(folder, H));
+    ASSERT_TRUE(calls.ChangeAttributes(folder, EVERY_ATTRIBUTE, H));
     EXPECT_EQ(Visible(calls.GetAttributes(folder)), D | H);
     if (store == Store::Blob) {
         auto fileBlob = RawDosAttrib(file), folderBlob = RawDosAttrib(folder);
@@ -217,10 +217,10 @@ TEST_F(RealFiles, NewEntriesReadAsWindowsShowsThem)
 TEST_F(RealFiles, ClearedArchiveStaysCleared)
 {
     std::string file = dir.File("file");
-    ASSERT_TRUE(calls.SetAttributes(file, A | H));
-    ASSERT_TRUE(calls.SetAttributes(file, H));
+    ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, A | H));
+    ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, H));
     EXPECT_EQ(Visible(calls.GetAttributes(file)), H);
-    ASSERT_TRUE(calls.SetAttributes(file, 0));
+    ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, 0));
     EXPECT_EQ(Visible(calls.GetAttributes(file)), 0u);
     if (store == Store::Blob) {
         EXPECT_TRUE(RawDosAttrib(file)) << "a cleared Archive is remembered in a blob";
@@ -235,9 +235,9 @@ TEST_F(RealFiles, WritingKeepsTheBitsTheToolDoesNotEdit)
         const Bytes v5 = {0, 0, 5, 0, 5, 0, 0, 0, 0x11, 0, 0, 0, 0x22, 0x02, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
         ASSERT_TRUE(PutRawBlob(file, v5));
         EXPECT_EQ(calls.GetAttributes(file), SPARSE | A | H);
-        ASSERT_TRUE(calls.SetAttributes(file, SPARSE | A | H | S));
+        ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, SPARSE | A | H | S));
         EXPECT_EQ(calls.GetAttributes(file), SPARSE | A | H | S);
-        ASSERT_TRUE(calls.SetAttributes(file, A)); // a word without Sparse cannot take it away
+        ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, A)); // a word without Sparse cannot take it away
         EXPECT_EQ(calls.GetAttributes(file), SPARSE | A);
         auto blob = RawDosAttrib(file);
         ASSERT_TRUE(blob && blob->size() == 56);
@@ -247,9 +247,9 @@ TEST_F(RealFiles, WritingKeepsTheBitsTheToolDoesNotEdit)
             << "the creation time survives";
     } else if (store == Store::Ntfs || store == Store::Ntfs3g) {
         AttributeWord start = Visible(calls.GetAttributes(file));
-        ASSERT_TRUE(calls.SetAttributes(file, start | TEMPORARY));
+        ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, start | TEMPORARY));
         ASSERT_EQ(Visible(calls.GetAttributes(file)), start | TEMPORARY);
-        ASSERT_TRUE(calls.SetAttributes(file, start | TEMPORARY | H));
+        ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, start | TEMPORARY | H));
         EXPECT_EQ(Visible(calls.GetAttributes(file)), start | TEMPORARY | H);
     } else {
         Note("bits beyond the four", "this store holds only the low byte or its server decides");
@@ -268,7 +268,7 @@ TEST_F(RealFiles, BlobOnDiskIsVersion3WithAgreeingString)
     for (const Case& c : {Case{H | A, {'0', 'x', '2', '2', 0, 0, 3, 0, 3, 0, 0, 0}, 0x22},
                           Case{S, {'0', 'x', '0', '4', 0, 0, 3, 0, 3, 0, 0, 0}, 0x04}}) {
         std::string file = dir.File("blob-" + std::to_string(c.word));
-        ASSERT_TRUE(calls.SetAttributes(file, c.word));
+        ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, c.word));
         auto blob = RawDosAttrib(file);
         ASSERT_TRUE(blob && blob->size() == 56);
         EXPECT_EQ(Bytes(blob->begin(), blob->begin() + 12), c.head);
@@ -309,7 +309,7 @@ TEST_F(RealFiles, ReadOnlyOnFilesFollowsTheWriteBits)
         }
         EXPECT_EQ(calls.GetAttributes(file), c.before);
         umask(c.umask);
-        ASSERT_TRUE(calls.SetAttributes(file, c.word));
+        ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, c.word));
         umask(022);
         EXPECT_EQ(ModeOf(file), static_cast<int>(c.expectedMode)) << std::oct << ModeOf(file);
         EXPECT_EQ(calls.GetAttributes(file), c.word);
@@ -331,10 +331,10 @@ TEST_F(RealFiles, ReadOnlyOnFoldersLivesInTheBlobAlone)
         SCOPED_TRACE(std::to_string(mode));
         std::string folder = dir.Folder("folder" + std::to_string(mode), mode);
         EXPECT_EQ(calls.GetAttributes(folder), D) << "a folder no one may write is not read-only";
-        ASSERT_TRUE(calls.SetAttributes(folder, D | R));
+        ASSERT_TRUE(calls.ChangeAttributes(folder, EVERY_ATTRIBUTE, D | R));
         EXPECT_EQ(calls.GetAttributes(folder), D | R);
         EXPECT_EQ(ModeOf(folder), static_cast<int>(mode));
-        ASSERT_TRUE(calls.SetAttributes(folder, D));
+        ASSERT_TRUE(calls.ChangeAttributes(folder, EVERY_ATTRIBUTE, D));
         EXPECT_EQ(calls.GetAttributes(folder), D);
         EXPECT_EQ(ModeOf(folder), static_cast<int>(mode));
     }
@@ -350,7 +350,7 @@ TEST_F(RealFiles, LinkStandsForItsTarget)
         SCOPED_TRACE(link);
         AttributeWord start = calls.GetAttributes(target);
         EXPECT_EQ(calls.GetAttributes(link), start);
-        ASSERT_TRUE(calls.SetAttributes(link, start | H | S));
+        ASSERT_TRUE(calls.ChangeAttributes(link, EVERY_ATTRIBUTE, start | H | S));
         EXPECT_EQ(calls.GetAttributes(target), start | H | S);
         EXPECT_EQ(calls.GetAttributes(link), start | H | S);
         struct stat st {};
@@ -366,13 +366,9 @@ TEST_F(RealFiles, PathsThatCannotBeReadOrWritten)
     for (const std::string& path : {dir / "missing", file + "/below", dir / "dangling", std::string()}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(calls.GetAttributes(path), INVALID_FILE_ATTRIBUTES);
-        EXPECT_FALSE(calls.SetAttributes(path, H));
+        EXPECT_FALSE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, H));
     }
     EXPECT_EQ(access((dir / "gone").c_str(), F_OK), -1) << "writing through a dangling link creates nothing";
-
-    AttributeWord start = calls.GetAttributes(file);
-    EXPECT_FALSE(calls.SetAttributes(file, INVALID_FILE_ATTRIBUTES)) << "a failed read is never written back";
-    EXPECT_EQ(calls.GetAttributes(file), start);
 }
 
 TEST_F(RealFiles, FifoReadsAsABareFileAndTakesNoBits)
@@ -382,9 +378,9 @@ TEST_F(RealFiles, FifoReadsAsABareFileAndTakesNoBits)
     std::string fifo = dir / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     EXPECT_EQ(calls.GetAttributes(fifo), A);
-    EXPECT_FALSE(calls.SetAttributes(fifo, A | H));
+    EXPECT_FALSE(calls.ChangeAttributes(fifo, EVERY_ATTRIBUTE, A | H));
     EXPECT_EQ(calls.GetAttributes(fifo), A);
-    EXPECT_TRUE(calls.SetAttributes(fifo, A)) << "writing what it already reads changes nothing and succeeds";
+    EXPECT_TRUE(calls.ChangeAttributes(fifo, EVERY_ATTRIBUTE, A)) << "writing what it already reads changes nothing and succeeds";
     EXPECT_EQ(ModeOf(fifo), 0644);
 }
 
@@ -400,7 +396,7 @@ TEST_F(RealFiles, TinyFilesRefuseSystemOnNtfs3g)
         SCOPED_TRACE(std::string("size ") + std::to_string(std::strlen(c.content)));
         std::string file = dir.File("tiny" + std::to_string(std::strlen(c.content)), 0644, c.content);
         AttributeWord start = Visible(calls.GetAttributes(file));
-        EXPECT_EQ(calls.SetAttributes(file, start | S), c.takesSystem);
+        EXPECT_EQ(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, start | S), c.takesSystem);
         EXPECT_TRUE(calls.IsFile(file)) << "the file is still there to Linux";
         EXPECT_EQ(Visible(calls.GetAttributes(file)), c.takesSystem ? start | S : start);
     }
@@ -453,7 +449,7 @@ TEST_F(RealFiles, FailedBlobWriteLeavesTheFileAsItWas)
             GTEST_SKIP() << "cannot run the file at " << dir.Path() << " out of xattr space";
         ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
         AttributeWord before = calls.GetAttributes(file);
-        EXPECT_FALSE(calls.SetAttributes(file, c.word));
+        EXPECT_FALSE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, c.word));
         EXPECT_EQ(ModeOf(file), static_cast<int>(c.mode));
         EXPECT_FALSE(RawDosAttrib(file));
         EXPECT_EQ(calls.GetAttributes(file), before);

@@ -129,15 +129,15 @@ TEST_F(PlainUser, OwnReadOnlyFileTakesHiddenAndStaysReadOnly)
     RunAsPlainUser([&](ChildChecks& check) {
         FileCalls& calls = SystemFileCalls();
         check.Expect(calls.GetAttributes(file) == (R | A), "a file no one may write reads read-only");
-        check.Expect(calls.SetAttributes(file, R | H | A), "Hidden written on an own read-only file");
+        check.Expect(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, R | H | A), "Hidden written on an own read-only file");
         check.Expect(calls.GetAttributes(file) == (R | H | A), "Hidden and Read-only read back");
         check.Expect(Mode(file) == 0444, "the mode is put back: " + std::to_string(Mode(file)));
 
-        check.Expect(calls.SetAttributes(file, H | A), "Read-only cleared by the owner");
+        check.Expect(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, H | A), "Read-only cleared by the owner");
         check.Expect(Mode(file) == 0644, "write restored as 0644: " + std::to_string(Mode(file)));
         check.Expect(calls.GetAttributes(file) == (H | A), "Hidden kept, Read-only gone");
 
-        check.Expect(calls.SetAttributes(file, R | A), "Read-only set again, Hidden cleared");
+        check.Expect(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, R | A), "Read-only set again, Hidden cleared");
         check.Expect(Mode(file) == 0444, "write bits cleared: " + std::to_string(Mode(file)));
         check.Expect(calls.GetAttributes(file) == (R | A), "Read-only alone read back");
     });
@@ -151,7 +151,7 @@ TEST_F(PlainUser, OwnFileWritableByGroupOnlyBecomesReadOnly)
     RunAsPlainUser([&](ChildChecks& check) {
         FileCalls& calls = SystemFileCalls();
         check.Expect(calls.GetAttributes(file) == A, "writable by someone: not read-only");
-        check.Expect(calls.SetAttributes(file, R | H | A), "Read-only and Hidden written");
+        check.Expect(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, R | H | A), "Read-only and Hidden written");
         check.Expect(Mode(file) == 0444, "no write bit left: " + std::to_string(Mode(file)));
         check.Expect(calls.GetAttributes(file) == (R | H | A), "Read-only and Hidden read back");
     });
@@ -168,10 +168,10 @@ TEST_F(PlainUser, OwnUnwritableFolderTakesBitsAndKeepsItsMode)
     RunAsPlainUser([&](ChildChecks& check) {
         FileCalls& calls = SystemFileCalls();
         constexpr AttributeWord D = FILE_ATTRIBUTE_DIRECTORY;
-        check.Expect(calls.SetAttributes(folder, D | R | H), "Read-only and Hidden written");
+        check.Expect(calls.ChangeAttributes(folder, EVERY_ATTRIBUTE, D | R | H), "Read-only and Hidden written");
         check.Expect(calls.GetAttributes(folder) == (D | R | H), "Read-only and Hidden read back");
         check.Expect(Mode(folder) == 0555, "mode kept: " + std::to_string(Mode(folder)));
-        check.Expect(calls.SetAttributes(folder, D), "both cleared");
+        check.Expect(calls.ChangeAttributes(folder, EVERY_ATTRIBUTE, D), "both cleared");
         check.Expect(calls.GetAttributes(folder) == D, "Directory alone read back");
         check.Expect(Mode(folder) == 0555, "mode still kept: " + std::to_string(Mode(folder)));
     });
@@ -198,7 +198,7 @@ TEST_F(PlainUser, SomeoneElsesFileIsLeftAsItWas)
         for (std::size_t i = 0; i < files.size(); ++i) {
             const Case& c = cases[i];
             AttributeWord before = calls.GetAttributes(files[i]);
-            check.Expect(!calls.SetAttributes(files[i], c.word), std::string(c.name) + ": the write is refused");
+            check.Expect(!calls.ChangeAttributes(files[i], EVERY_ATTRIBUTE, c.word), std::string(c.name) + ": the write is refused");
             check.Expect(Mode(files[i]) == static_cast<int>(c.mode), std::string(c.name) + ": mode unchanged");
             check.Expect(calls.GetAttributes(files[i]) == before, std::string(c.name) + ": word unchanged");
         }

@@ -22,10 +22,10 @@ public:
     bool IsFile(std::string_view path) override { return real_.IsFile(path); }
     bool IsDirectory(std::string_view path) override { return real_.IsDirectory(path); }
     morvane::AttributeWord GetAttributes(std::string_view path) override;
-    bool SetAttributes(std::string_view path, morvane::AttributeWord word) override
+    bool ChangeAttributes(std::string_view path, morvane::AttributeWord mask, morvane::AttributeWord bits) override
     {
         ++writes;
-        return real_.SetAttributes(path, word);
+        return real_.ChangeAttributes(path, mask, bits);
     }
     int reads = 0;
     int writes = 0;
