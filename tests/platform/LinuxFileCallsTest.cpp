@@ -3,6 +3,7 @@
 // (mode bits, bits beyond the low byte, symbolic links) look at the folder's store first.
 #include "DosAttribBlob.h"
 #include "FileCalls.h"
+#include "LinuxFileCalls.h"
 #include "StoreDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -399,6 +401,152 @@ TEST_F(RealFiles, TinyFilesRefuseSystemOnNtfs3g)
         EXPECT_EQ(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, start | S), c.takesSystem);
         EXPECT_TRUE(calls.IsFile(file)) << "the file is still there to Linux";
         EXPECT_EQ(Visible(calls.GetAttributes(file)), c.takesSystem ? start | S : start);
+    }
+}
+
+// setuid, setgid, sticky, read and execute stay through every change; Read-only moves
+// the write bits alone, and every other bit moves no mode bit at all.
+TEST_F(RealFiles, ModeChangesOnlyInTheWriteBitsOfReadOnly)
+{
+    const mode_t modes[] = {04755, 02755, 01755, 07755, 04555, 02555, 06444, 02711, 0111};
+    for (mode_t mode : modes) {
+        for (const Bit& b : EditableBits) {
+            for (bool set : {true, false}) {
+                char octal[8];
+                std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode));
+                const std::string name = std::string(octal) + "-" + b.name + (set ? "-set" : "-cleared");
+                SCOPED_TRACE(name);
+                if (!(mode & 0400) && geteuid() != 0) {
+                    Note(name, "only root reads the attributes of a file its owner may not read");
+                    continue;
+                }
+                const std::string file = dir.File(name, mode);
+                ASSERT_FALSE(file.empty());
+                if (ModeOf(file) != static_cast<int>(mode)) {
+                    Note(name, "the file system does not keep this mode");
+                    continue;
+                }
+                const AttributeWord before = calls.GetAttributes(file);
+                ASSERT_TRUE(calls.ChangeAttributes(file, b.bit, set ? b.bit : 0));
+                const int after = ModeOf(file);
+                EXPECT_EQ(Visible(calls.GetAttributes(file)), Visible(ChangedWord(before, b.bit, set ? b.bit : 0)));
+                if (b.bit != R) {
+                    EXPECT_EQ(after, static_cast<int>(mode)) << std::oct << after;
+                    continue;
+                }
+                EXPECT_EQ(after & ~0222, static_cast<int>(mode & ~0222)) << std::oct << after;
+                if (set)
+                    EXPECT_EQ(after & 0222, 0) << std::oct << after;
+                else
+                    EXPECT_NE(after & 0200, 0) << std::oct << after;
+            }
+        }
+    }
+}
+
+// What a change must leave exactly as it was on an entry it was not asked to change.
+struct EntryState {
+    int mode = -1;
+    uid_t owner = 0;
+    gid_t group = 0;
+    AttributeWord word = 0;
+    std::map<std::string, Bytes> xattrs; // every name and value, byte for byte
+    bool operator==(const EntryState&) const = default;
+};
+
+EntryState StateOf(const std::string& path)
+{
+    EntryState state;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return state;
+    state.mode = static_cast<int>(st.st_mode & 07777);
+    state.owner = st.st_uid;
+    state.group = st.st_gid;
+    state.word = SystemFileCalls().GetAttributes(path);
+    std::vector<char> names(65536);
+    ssize_t length = listxattr(path.c_str(), names.data(), names.size());
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names.data() + at)) + 1) {
+        const char* name = names.data() + at;
+        Bytes value(65536);
+        ssize_t n = getxattr(path.c_str(), name, value.data(), value.size());
+        value.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+        state.xattrs[name] = value;
+    }
+    return state;
+}
+
+std::ostream& operator<<(std::ostream& out, const EntryState& s)
+{
+    out << "mode " << std::oct << s.mode << std::dec << " owner " << s.owner << ":" << s.group << " word 0x" << std::hex
+        << s.word << std::dec;
+    for (const auto& [name, value] : s.xattrs)
+        out << " " << name << "(" << value.size() << " bytes)";
+    return out;
+}
+
+// A plain user owns a folder and swaps the name the list gives for a second name, leading
+// to someone else's file, while the change is under way. The change must go on acting on
+// the entry it opened, and the other file must keep every bit of its state.
+TEST_F(RealFiles, ChangeStaysOnTheEntryItOpenedWhenNamesAreExchanged)
+{
+    struct Case {
+        const char* name;
+        AttributeWord bit;
+        bool set;
+        mode_t chosenMode;
+        bool throughLink; // the second name is a symbolic link to the other file
+    };
+    const Case cases[] = {
+        {"read-only set over a setuid file", R, true, 06755, true},
+        {"read-only set", R, true, 0644, false},
+        {"read-only cleared", R, false, 0444, true},
+        {"hidden set", H, true, 0644, true},
+        {"hidden set on a read-only file", H, true, 0444, false},
+        {"system cleared", S, false, 0644, false},
+        {"archive cleared", A, false, 0644, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string chosen = dir.File(std::string(c.name) + " chosen", c.chosenMode);
+        const std::string other = dir.File(std::string(c.name) + " other", 0750);
+        const std::string second = dir / (std::string(c.name) + " second");
+        ASSERT_FALSE(chosen.empty() || other.empty());
+        // The other file holds a word of its own, which must not move.
+        ASSERT_TRUE(SystemFileCalls().ChangeAttributes(other, S | H, S));
+        if (c.throughLink) {
+            if (symlink(other.c_str(), second.c_str()) != 0) {
+                Note(c.name, "the file system has no symbolic links");
+                continue;
+            }
+        } else {
+            ASSERT_EQ(rename(other.c_str(), second.c_str()), 0);
+        }
+        // Where the other file is found before and after the exchange.
+        const std::string otherBeforePath = c.throughLink ? other : second;
+        const std::string otherAfterPath = c.throughLink ? other : chosen;
+        if (geteuid() == 0)
+            (void)!chown(chosen.c_str(), 65534, 65534); // the attacker's; a file system without owners keeps root's
+        const EntryState otherBefore = StateOf(otherBeforePath);
+        const AttributeWord chosenBefore = SystemFileCalls().GetAttributes(chosen);
+        ASSERT_NE(chosenBefore, INVALID_FILE_ATTRIBUTES);
+
+        int exchanged = -1;
+        LinuxFileCalls calls([&] {
+            exchanged = renameat2(AT_FDCWD, chosen.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+        });
+        const bool changed = calls.ChangeAttributes(chosen, c.bit, c.set ? c.bit : 0);
+        if (exchanged == EINVAL || exchanged == ENOSYS || exchanged == EOPNOTSUPP) {
+            Note(c.name, "the file system cannot exchange names");
+            continue;
+        }
+        ASSERT_EQ(exchanged, 0) << std::strerror(exchanged);
+        EXPECT_TRUE(changed);
+
+        EXPECT_EQ(StateOf(otherAfterPath), otherBefore) << "the other file is untouched";
+        // The chosen file now answers to the second name.
+        const AttributeWord chosenAfter = SystemFileCalls().GetAttributes(second);
+        EXPECT_EQ(Visible(chosenAfter), Visible(ChangedWord(chosenBefore, c.bit, c.set ? c.bit : 0)));
     }
 }
 
