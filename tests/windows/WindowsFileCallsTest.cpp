@@ -132,12 +132,12 @@ TEST_P(WindowsBits, SetAndClearChangeOnlyThatBit)
         wine && c.directory && (c.bit == FILE_ATTRIBUTE_READONLY || c.bit == FILE_ATTRIBUTE_ARCHIVE);
     const bool cannotClear = wine && !c.directory && c.bit == FILE_ATTRIBUTE_ARCHIVE;
 
-    ASSERT_TRUE(files.ChangeAttributes(path, EVERY_ATTRIBUTE, before | c.bit));
+    ASSERT_TRUE(files.ChangeAttributes(path, c.bit, c.bit));
     const AttributeWord set = files.GetAttributes(path);
     EXPECT_EQ(set & ~c.bit, before & ~c.bit) << "the other bits, directory flag included, stay";
     EXPECT_EQ((set & c.bit) != 0, !cannotSet);
 
-    ASSERT_TRUE(files.ChangeAttributes(path, EVERY_ATTRIBUTE, set & ~c.bit));
+    ASSERT_TRUE(files.ChangeAttributes(path, c.bit, 0));
     const AttributeWord cleared = files.GetAttributes(path);
     EXPECT_EQ(cleared & ~c.bit, before & ~c.bit) << "the other bits, directory flag included, stay";
     EXPECT_EQ((cleared & c.bit) != 0, cannotClear);
