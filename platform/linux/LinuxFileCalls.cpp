@@ -15,57 +15,77 @@ namespace {
 
 bool Stat(std::string_view path, struct stat& st) { return stat(std::string(path).c_str(), &st) == 0; }
 
-// A path opened for a change: an O_PATH descriptor, which pins the inode without opening
-// it for reading or writing (a fifo or device is never opened here, and so never acted
-// on), and its /proc name for the calls that take no such descriptor. That name leads to
-// the open inode itself whatever the path names by now.
-class OpenEntry {
+// A path opened for a change. First an O_PATH descriptor, which pins the inode without
+// opening it for reading or writing, so that its type is known before anything acts on
+// it; then, for a file or folder the caller may read, an ordinary descriptor of that same
+// inode, reopened through the first one's /proc name (fifos and devices are never opened,
+// and so never acted on). Where there is no second descriptor the stores use that /proc
+// name, which leads to the open inode itself whatever the path names by now.
+class OpenedEntry {
 public:
-    explicit OpenEntry(std::string_view path)
+    OpenedEntry(std::string_view path, const std::function<void()>& opened)
     {
         if (path.find('\0') != std::string_view::npos)
             return; // a NUL would end the name early and open a shorter one
-        fd_ = open(std::string(path).c_str(), O_PATH | O_CLOEXEC);
-        if (fd_ >= 0)
-            std::snprintf(name_, sizeof name_, "/proc/self/fd/%d", fd_);
+        pinned_ = open(std::string(path).c_str(), O_PATH | O_CLOEXEC);
+        if (pinned_ < 0)
+            return;
+        if (opened)
+            opened();
+        if (fstat(pinned_, &st_) != 0) {
+            Close(pinned_);
+            return;
+        }
+        std::snprintf(name_, sizeof name_, "/proc/self/fd/%d", pinned_);
+        if (S_ISREG(st_.st_mode) || S_ISDIR(st_.st_mode))
+            readable_ = open(name_, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     }
-    ~OpenEntry()
+    ~OpenedEntry()
     {
-        if (fd_ >= 0)
-            close(fd_);
+        Close(readable_);
+        Close(pinned_);
     }
-    OpenEntry(const OpenEntry&) = delete;
-    OpenEntry& operator=(const OpenEntry&) = delete;
+    OpenedEntry(const OpenedEntry&) = delete;
+    OpenedEntry& operator=(const OpenedEntry&) = delete;
 
-    bool Ok() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
-    const char* Name() const { return name_; }
+    bool Ok() const { return pinned_ >= 0; }
+    Entry At() const { return Entry{name_, readable_}; }
+    const struct stat& Stat() const { return st_; }
 
 private:
-    int fd_ = -1;
+    static void Close(int& fd)
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+
+    int pinned_ = -1;
+    int readable_ = -1;
+    struct stat st_ {};
     char name_[32] = "";
 };
 
-AttributeWord ReadFrom(AttributeStore store, const char* path, const struct stat& st)
+AttributeWord ReadFrom(AttributeStore store, const Entry& at, const struct stat& st)
 {
     switch (store) {
-    case AttributeStore::FatEntry: return ReadFatEntry(path, st);
+    case AttributeStore::FatEntry: return ReadFatEntry(at, st);
     case AttributeStore::NtfsXattr:
-    case AttributeStore::Ntfs3gXattr: return ReadNtfsXattr(path, st);
-    case AttributeStore::CifsXattr: return ReadCifsXattr(path, st);
-    case AttributeStore::SambaBlob: return ReadSambaBlob(path, st);
+    case AttributeStore::Ntfs3gXattr: return ReadNtfsXattr(at, st);
+    case AttributeStore::CifsXattr: return ReadCifsXattr(at, st);
+    case AttributeStore::SambaBlob: return ReadSambaBlob(at, st);
     }
     return INVALID_FILE_ATTRIBUTES;
 }
 
-bool WriteTo(AttributeStore store, const char* path, const struct stat& st, AttributeWord word)
+bool Change(AttributeStore store, const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
 {
     switch (store) {
-    case AttributeStore::FatEntry: return WriteFatEntry(path, st, word);
-    case AttributeStore::NtfsXattr: return WriteNtfsXattr(path, st, word);
-    case AttributeStore::Ntfs3gXattr: return WriteNtfs3gXattr(path, st, word);
-    case AttributeStore::CifsXattr: return WriteCifsXattr(path, st, word);
-    case AttributeStore::SambaBlob: return WriteSambaBlob(path, st, word);
+    case AttributeStore::FatEntry: return ChangeFatEntry(at, st, mask, bits);
+    case AttributeStore::NtfsXattr: return ChangeNtfsXattr(at, st, mask, bits);
+    case AttributeStore::Ntfs3gXattr: return ChangeNtfs3gXattr(at, st, mask, bits);
+    case AttributeStore::CifsXattr: return ChangeCifsXattr(at, st, mask, bits);
+    case AttributeStore::SambaBlob: return ChangeSambaBlob(at, st, mask, bits);
     }
     return false;
 }
@@ -91,25 +111,16 @@ AttributeWord LinuxFileCalls::GetAttributes(std::string_view path)
     if (stat(name.c_str(), &st) != 0)
         return INVALID_FILE_ATTRIBUTES;
     auto store = stores_.For(name.c_str(), st);
-    return store ? ReadFrom(*store, name.c_str(), st) : INVALID_FILE_ATTRIBUTES;
+    return store ? ReadFrom(*store, Entry{name.c_str()}, st) : INVALID_FILE_ATTRIBUTES;
 }
 
 bool LinuxFileCalls::ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits)
 {
-    OpenEntry entry(path);
+    OpenedEntry entry(path, opened_);
     if (!entry.Ok())
         return false;
-    if (opened_)
-        opened_();
-    struct stat st {};
-    if (fstat(entry.Fd(), &st) != 0)
-        return false;
-    const char* self = entry.Name();
-    auto store = stores_.For(self, st);
-    if (!store)
-        return false;
-    const AttributeWord word = ReadFrom(*store, self, st);
-    return word != INVALID_FILE_ATTRIBUTES && WriteTo(*store, self, st, ChangedWord(word, mask, bits));
+    auto store = stores_.For(entry.At().path, entry.Stat());
+    return store && Change(*store, entry.At(), entry.Stat(), mask, bits);
 }
 
 FileCalls& SystemFileCalls()

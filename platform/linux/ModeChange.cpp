@@ -45,17 +45,21 @@ bool ChmodKeepsSetgid(const struct stat& st, mode_t mode)
     return !(mode & S_ISGID) || InGroup(st.st_gid) || HasEffectiveCapability(CAP_FSETID);
 }
 
-bool ChangeMode(const char* path, const struct stat& st, mode_t mode)
+bool ChangeMode(const Entry& at, const struct stat& st, mode_t mode)
 {
+    struct stat now {};
+    if (StatEntry(at, now) != 0)
+        return false;
+    if ((now.st_mode & 07777) == mode)
+        return true; // a mode put back that never moved: no chmod, which could still cost setgid
     if (!ChmodKeepsSetgid(st, mode)) {
         errno = EPERM;
         return false;
     }
-    if (chmod(path, mode) != 0)
+    if (ChmodEntry(at, mode) != 0)
         return false;
     // Some other rule of the file system took a bit: say so rather than report success.
-    struct stat now {};
-    return stat(path, &now) == 0 && (now.st_mode & 07777) == mode;
+    return StatEntry(at, now) == 0 && (now.st_mode & 07777) == mode;
 }
 
 } // namespace morvane
