@@ -16,7 +16,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -384,6 +386,38 @@ TEST_F(RealFiles, FifoReadsAsABareFileAndTakesNoBits)
     EXPECT_EQ(calls.GetAttributes(fifo), A);
     EXPECT_TRUE(calls.ChangeAttributes(fifo, EVERY_ATTRIBUTE, A)) << "writing what it already reads changes nothing and succeeds";
     EXPECT_EQ(ModeOf(fifo), 0644);
+}
+
+// Opening a fifo or a device can block, or act on the device (a tape rewinds on close), so
+// a change learns the type first and never opens one; the kernel reports every open of
+// them to an inotify watch.
+TEST_F(RealFiles, FifosAndDevicesAreNeverOpened)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
+        {"character device", [](const std::string& path) { return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / c.name;
+        if (!c.make(path)) {
+            Note(c.name, std::string("cannot make one here: ") + std::strerror(errno));
+            continue;
+        }
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
+        for (const Bit& b : EditableBits)
+            for (bool set : {true, false})
+                calls.ChangeAttributes(path, b.bit, set ? b.bit : 0);
+        char events[4096];
+        EXPECT_EQ(read(watch, events, sizeof events), -1) << "the entry was opened";
+        close(watch);
+    }
 }
 
 TEST_F(RealFiles, TinyFilesRefuseSystemOnNtfs3g)
