@@ -17,10 +17,10 @@ bool Stat(std::string_view path, struct stat& st) { return stat(std::string(path
 
 // A path opened for a change. First an O_PATH descriptor, which pins the inode without
 // opening it for reading or writing, so that its type is known before anything acts on
-// it; then, for a file or folder the caller may read, an ordinary descriptor of that same
-// inode, reopened through the first one's /proc name (fifos and devices are never opened,
-// and so never acted on). Where there is no second descriptor the stores use that /proc
-// name, which leads to the open inode itself whatever the path names by now.
+// it; then, where asked, for a file or folder the caller may read, an ordinary descriptor
+// of that same inode, reopened through the first one's /proc name (fifos and devices are
+// never opened, and so never acted on). Where there is no second descriptor the stores
+// use that /proc name, which leads to the open inode itself whatever the path names by now.
 class OpenedEntry {
 public:
     OpenedEntry(std::string_view path, const std::function<void()>& opened)
@@ -37,8 +37,6 @@ public:
             return;
         }
         std::snprintf(name_, sizeof name_, "/proc/self/fd/%d", pinned_);
-        if (S_ISREG(st_.st_mode) || S_ISDIR(st_.st_mode))
-            readable_ = open(name_, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     }
     ~OpenedEntry()
     {
@@ -47,6 +45,13 @@ public:
     }
     OpenedEntry(const OpenedEntry&) = delete;
     OpenedEntry& operator=(const OpenedEntry&) = delete;
+
+    // The xattr calls on a descriptor cost less than on the /proc name.
+    void OpenReadable()
+    {
+        if (S_ISREG(st_.st_mode) || S_ISDIR(st_.st_mode))
+            readable_ = open(name_, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    }
 
     bool Ok() const { return pinned_ >= 0; }
     Entry At() const { return Entry{name_, readable_}; }
@@ -120,7 +125,13 @@ bool LinuxFileCalls::ChangeAttributes(std::string_view path, AttributeWord mask,
     if (!entry.Ok())
         return false;
     auto store = stores_.For(entry.At().path, entry.Stat());
-    return store && Change(*store, entry.At(), entry.Stat(), mask, bits);
+    if (!store)
+        return false;
+    // An SMB client holding the file open was seen to drop the Read-only that the word set
+    // after its chmod; the server is asked by name either way.
+    if (*store != AttributeStore::CifsXattr)
+        entry.OpenReadable();
+    return Change(*store, entry.At(), entry.Stat(), mask, bits);
 }
 
 FileCalls& SystemFileCalls()
