@@ -24,20 +24,12 @@ RowStates MergeStates(std::string_view list, PathCount count, FileCalls& files, 
     return shown;
 }
 
-AttributeWord ApplyState(AttributeWord word, AttributeWord bit, CheckState state)
-{
-    return state == CheckState::Unchecked ? word & ~bit : word | bit;
-}
-
 void ApplyToPaths(std::string_view list, PathCount count, std::size_t position, CheckState state,
                   FileCalls& files)
 {
     const AttributeWord bit = AttributeTable.at(position).bit;
-    ForEachPath(list, count, [&](std::string_view path) {
-        const AttributeWord word = files.GetAttributes(path);
-        if (word != INVALID_FILE_ATTRIBUTES)
-            files.SetAttributes(path, ApplyState(word, bit, state));
-    });
+    const AttributeWord value = state == CheckState::Unchecked ? 0 : bit;
+    ForEachPath(list, count, [&](std::string_view path) { files.ChangeAttributes(path, bit, value); });
 }
 
 RowStates ClearChecks(RowStates states)

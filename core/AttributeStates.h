@@ -38,12 +38,9 @@ CheckState MergeState(CheckState current, bool hasBit, bool firstPath);
 // first path. When none is readable the result is `shown`.
 RowStates MergeStates(std::string_view list, PathCount count, FileCalls& files, RowStates shown);
 
-// A Checked or Grayed row sets the bit, an Unchecked one clears it; all other bits
-// stay as read.
-AttributeWord ApplyState(AttributeWord word, AttributeWord bit, CheckState state);
-
-// Writes the row's shown state to each of the first `count` paths of `list`. A path
-// whose word cannot be read is not written.
+// Writes the row's shown state to each of the first `count` paths of `list`: a Checked
+// or Grayed row sets its bit, an Unchecked one clears it, and every other bit stays as
+// the path has it. A path whose word cannot be read is not written.
 void ApplyToPaths(std::string_view list, PathCount count, std::size_t position, CheckState state,
                   FileCalls& files);
 

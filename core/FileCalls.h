@@ -1,6 +1,6 @@
 #pragma once
-// The file calls the tool is built on: read and write a path's DOS attribute word,
-// and the two existence tests that validate a path list. The core sees files only
+// The file calls the tool is built on: read a path's DOS attribute word, change some of
+// its bits, and the two existence tests that validate a path list. The core sees files only
 // through this interface; platform/ implements it for Linux and Windows, and tests
 // substitute recording fakes where the order of calls matters.
 
@@ -20,6 +20,14 @@ inline constexpr AttributeWord FILE_ATTRIBUTE_ARCHIVE = 0x20;
 inline constexpr AttributeWord FILE_ATTRIBUTE_NORMAL = 0x80;
 // What a failed read returns: every bit set, so it must never be folded or written back.
 inline constexpr AttributeWord INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+// The mask that makes a change write a whole word.
+inline constexpr AttributeWord EVERY_ATTRIBUTE = 0xFFFFFFFF;
+
+// `word` with the bits of `mask` taken from `bits`.
+inline constexpr AttributeWord ChangedWord(AttributeWord word, AttributeWord mask, AttributeWord bits)
+{
+    return (word & ~mask) | (bits & mask);
+}
 
 class FileCalls {
 public:
@@ -32,8 +40,11 @@ public:
     virtual bool IsDirectory(std::string_view path) = 0;
     // The path's attribute word, or INVALID_FILE_ATTRIBUTES when it cannot be read.
     virtual AttributeWord GetAttributes(std::string_view path) = 0;
-    // Stores `word` as the path's attributes; false when nothing was changed.
-    virtual bool SetAttributes(std::string_view path, AttributeWord word) = 0;
+    // Gives the bits of `mask` in the path's word the values they have in `bits` and keeps
+    // every other bit. The word is read from the very entry that is written, so a name that
+    // changes hands meanwhile never carries one file's word to another. False when nothing
+    // was changed: a word that cannot be read is never written, and a store may refuse.
+    virtual bool ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits) = 0;
 };
 
 // The real file calls of the system the program runs on.

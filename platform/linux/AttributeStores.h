@@ -1,36 +1,74 @@
 #pragma once
-// Reading and writing the DOS attribute word in each store. Every function takes the path
-// and its stat (following symbolic links: a link stands for its target). A read returns
-// INVALID_FILE_ATTRIBUTES when the store cannot be read; a write returns false and leaves
-// the path as it was when the word could not be stored.
+// Reading and changing the DOS attribute word in each store. Every function takes the
+// entry and its stat (following symbolic links: a link stands for its target). A read
+// returns INVALID_FILE_ATTRIBUTES when the store cannot be read. A change reads the word
+// from the entry it writes and gives the bits of `mask` the values they have in `bits`;
+// it returns false, and leaves the entry as it was, when the word cannot be read (which
+// is then never written) or cannot be stored.
 
 #include "FileCalls.h"
 
 #include <functional>
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace morvane {
 
-AttributeWord ReadFatEntry(const char* path, const struct stat& st);
-bool WriteFatEntry(const char* path, const struct stat& st, AttributeWord word);
+// Where a store acts. Reads for display go by name. A change goes through the entry it
+// opened: `fd` is an ordinary descriptor of it where one could be opened (a file or folder
+// the caller may read), and `path` is then the descriptor's /proc name, which leads to
+// the same inode for the calls that take a name.
+struct Entry {
+    const char* path;
+    int fd = -1;
+};
 
-AttributeWord ReadNtfsXattr(const char* path, const struct stat& st);
-bool WriteNtfsXattr(const char* path, const struct stat& st, AttributeWord word);
+inline ssize_t GetXattr(const Entry& at, const char* name, void* value, size_t size)
+{
+    return at.fd >= 0 ? fgetxattr(at.fd, name, value, size) : getxattr(at.path, name, value, size);
+}
+inline int SetXattr(const Entry& at, const char* name, const void* value, size_t size)
+{
+    return at.fd >= 0 ? fsetxattr(at.fd, name, value, size, 0) : setxattr(at.path, name, value, size, 0);
+}
+inline int RemoveXattr(const Entry& at, const char* name)
+{
+    return at.fd >= 0 ? fremovexattr(at.fd, name) : removexattr(at.path, name);
+}
+inline int StatEntry(const Entry& at, struct stat& st) { return at.fd >= 0 ? fstat(at.fd, &st) : stat(at.path, &st); }
+inline int ChmodEntry(const Entry& at, mode_t mode) { return at.fd >= 0 ? fchmod(at.fd, mode) : chmod(at.path, mode); }
+
+AttributeWord ReadFatEntry(const Entry& at, const struct stat& st);
+bool ChangeFatEntry(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits);
+
+AttributeWord ReadNtfsXattr(const Entry& at, const struct stat& st);
+bool ChangeNtfsXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits);
 // ntfs-3g takes a System file of 0 or 1 bytes for an Interix fifo or socket and then
 // answers EIO for it, so such a file is refused a new System bit.
-bool WriteNtfs3gXattr(const char* path, const struct stat& st, AttributeWord word);
+bool ChangeNtfs3gXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits);
 
-AttributeWord ReadCifsXattr(const char* path, const struct stat& st);
-bool WriteCifsXattr(const char* path, const struct stat& st, AttributeWord word);
+AttributeWord ReadCifsXattr(const Entry& at, const struct stat& st);
+bool ChangeCifsXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits);
 
-AttributeWord ReadSambaBlob(const char* path, const struct stat& st);
-bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word);
+AttributeWord ReadSambaBlob(const Entry& at, const struct stat& st);
+bool ChangeSambaBlob(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits);
 
-// Runs `write`, an xattr write to the file or folder at `path` (whose stat is `st`, whose
+// Whether a chmod to `mode` of the entry whose stat is `st` keeps setgid: the kernel drops
+// it from a chmod made outside the file's group without CAP_FSETID.
+bool ChmodKeepsSetgid(const struct stat& st, mode_t mode);
+
+// chmod of the entry `at`, whose stat is `st`, to `mode`, unless it has that mode
+// already. Refused (EPERM), with nothing changed, where setgid would be lost; false too
+// when the mode that results is not `mode`.
+bool ChangeMode(const Entry& at, const struct stat& st, mode_t mode);
+
+// Runs `write`, an xattr write to the file or folder `at` (whose stat is `st`, whose
 // permission bits are `mode`). When the write is refused for want of write permission and
 // the owner write bit is clear, the owner gets the bit for the moment of the write and
 // the mode is put back afterwards, so the mode ends as it began.
-bool WriteLendingOwnerWrite(const char* path, const struct stat& st, mode_t mode, const std::function<bool()>& write);
+bool WriteLendingOwnerWrite(const Entry& at, const struct stat& st, mode_t mode, const std::function<bool()>& write);
 
 // The word as a store should receive it: NORMAL dropped (it only means "no bits"), the
 // directory bit present exactly on directories.

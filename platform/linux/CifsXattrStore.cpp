@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <sys/xattr.h>
 
 namespace morvane {
 namespace {
@@ -23,27 +22,33 @@ constexpr const char* CIFS_ATTRIB = "user.cifs.dosattrib";
 
 } // namespace
 
-AttributeWord ReadCifsXattr(const char* path, const struct stat&)
+AttributeWord ReadCifsXattr(const Entry& at, const struct stat&)
 {
     std::uint32_t word = 0;
-    if (getxattr(path, CIFS_ATTRIB, &word, sizeof word) != sizeof word)
+    if (GetXattr(at, CIFS_ATTRIB, &word, sizeof word) != sizeof word)
         return INVALID_FILE_ATTRIBUTES;
     return word;
 }
 
-bool WriteCifsXattr(const char* path, const struct stat& st, AttributeWord word)
+bool ChangeCifsXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
 {
-    std::uint32_t w = WordForStore(word, st);
+    const AttributeWord current = ReadCifsXattr(at, st);
+    if (current == INVALID_FILE_ATTRIBUTES)
+        return false;
+    std::uint32_t w = WordForStore(ChangedWord(current, mask, bits), st);
     if (w == 0)
         w = FILE_ATTRIBUTE_NORMAL;
-    if (setxattr(path, CIFS_ATTRIB, &w, sizeof w, 0) == 0)
+    if (SetXattr(at, CIFS_ATTRIB, &w, sizeof w) == 0)
         return true;
     const mode_t mode = st.st_mode & 07777;
-    if (errno != EACCES || !S_ISREG(st.st_mode) || (mode & 0200) || chmod(path, mode | 0200) != 0)
+    if (errno != EACCES || !S_ISREG(st.st_mode) || (mode & 0200) || !ChmodKeepsSetgid(st, mode))
         return false;
-    if (setxattr(path, CIFS_ATTRIB, &w, sizeof w, 0) == 0)
+    // The client shows the server's modes, not ours, so the result is not checked here.
+    if (ChmodEntry(at, mode | 0200) != 0)
+        return false;
+    if (SetXattr(at, CIFS_ATTRIB, &w, sizeof w) == 0)
         return true;
-    chmod(path, mode);
+    ChmodEntry(at, mode);
     return false;
 }
 

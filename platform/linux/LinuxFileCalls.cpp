@@ -1,75 +1,138 @@
-// The file calls on Linux: existence tests through stat (a symbolic link stands for its
-// target; names are literal, `*` and `?` included), and the attribute word through the
-// store of the path's file system.
-#include "AttributeStores.h"
-#include "FileCalls.h"
-#include "FileSystemKind.h"
+// Existence tests through stat (a symbolic link stands for its target; names are literal,
+// `*` and `?` included), and the attribute word through the store of the path's file system.
+#include "LinuxFileCalls.h"
 
+#include "AttributeStores.h"
+
+#include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace morvane {
 namespace {
 
-class LinuxFileCalls final : public FileCalls {
+bool Stat(std::string_view path, struct stat& st) { return stat(std::string(path).c_str(), &st) == 0; }
+
+// A path opened for a change. First an O_PATH descriptor, which pins the inode without
+// opening it for reading or writing, so that its type is known before anything acts on
+// it; then, where asked, for a file or folder the caller may read, an ordinary descriptor
+// of that same inode, reopened through the first one's /proc name (fifos and devices are
+// never opened, and so never acted on). Where there is no second descriptor the stores
+// use that /proc name, which leads to the open inode itself whatever the path names by now.
+class OpenedEntry {
 public:
-    bool IsFile(std::string_view path) override
+    OpenedEntry(std::string_view path, const std::function<void()>& opened)
     {
-        struct stat st {};
-        return Stat(path, st) && !S_ISDIR(st.st_mode);
-    }
-
-    bool IsDirectory(std::string_view path) override
-    {
-        struct stat st {};
-        return Stat(path, st) && S_ISDIR(st.st_mode);
-    }
-
-    AttributeWord GetAttributes(std::string_view path) override
-    {
-        std::string name(path);
-        struct stat st {};
-        if (stat(name.c_str(), &st) != 0)
-            return INVALID_FILE_ATTRIBUTES;
-        auto store = stores_.For(name.c_str(), st);
-        if (!store)
-            return INVALID_FILE_ATTRIBUTES;
-        switch (*store) {
-        case AttributeStore::FatEntry: return ReadFatEntry(name.c_str(), st);
-        case AttributeStore::NtfsXattr:
-        case AttributeStore::Ntfs3gXattr: return ReadNtfsXattr(name.c_str(), st);
-        case AttributeStore::CifsXattr: return ReadCifsXattr(name.c_str(), st);
-        case AttributeStore::SambaBlob: return ReadSambaBlob(name.c_str(), st);
+        if (path.find('\0') != std::string_view::npos)
+            return; // a NUL would end the name early and open a shorter one
+        pinned_ = open(std::string(path).c_str(), O_PATH | O_CLOEXEC);
+        if (pinned_ < 0)
+            return;
+        if (opened)
+            opened();
+        if (fstat(pinned_, &st_) != 0) {
+            Close(pinned_);
+            return;
         }
-        return INVALID_FILE_ATTRIBUTES;
+        std::snprintf(name_, sizeof name_, "/proc/self/fd/%d", pinned_);
+    }
+    ~OpenedEntry()
+    {
+        Close(readable_);
+        Close(pinned_);
+    }
+    OpenedEntry(const OpenedEntry&) = delete;
+    OpenedEntry& operator=(const OpenedEntry&) = delete;
+
+    // The xattr calls on a descriptor cost less than on the /proc name.
+    void OpenReadable()
+    {
+        if (S_ISREG(st_.st_mode) || S_ISDIR(st_.st_mode))
+            readable_ = open(name_, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     }
 
-    bool SetAttributes(std::string_view path, AttributeWord word) override
-    {
-        std::string name(path);
-        struct stat st {};
-        if (word == INVALID_FILE_ATTRIBUTES || stat(name.c_str(), &st) != 0)
-            return false;
-        auto store = stores_.For(name.c_str(), st);
-        if (!store)
-            return false;
-        switch (*store) {
-        case AttributeStore::FatEntry: return WriteFatEntry(name.c_str(), st, word);
-        case AttributeStore::NtfsXattr: return WriteNtfsXattr(name.c_str(), st, word);
-        case AttributeStore::Ntfs3gXattr: return WriteNtfs3gXattr(name.c_str(), st, word);
-        case AttributeStore::CifsXattr: return WriteCifsXattr(name.c_str(), st, word);
-        case AttributeStore::SambaBlob: return WriteSambaBlob(name.c_str(), st, word);
-        }
-        return false;
-    }
+    bool Ok() const { return pinned_ >= 0; }
+    Entry At() const { return Entry{name_, readable_}; }
+    const struct stat& Stat() const { return st_; }
 
 private:
-    static bool Stat(std::string_view path, struct stat& st) { return stat(std::string(path).c_str(), &st) == 0; }
+    static void Close(int& fd)
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
 
-    StoreChooser stores_;
+    int pinned_ = -1;
+    int readable_ = -1;
+    struct stat st_ {};
+    char name_[32] = "";
 };
 
+AttributeWord ReadFrom(AttributeStore store, const Entry& at, const struct stat& st)
+{
+    switch (store) {
+    case AttributeStore::FatEntry: return ReadFatEntry(at, st);
+    case AttributeStore::NtfsXattr:
+    case AttributeStore::Ntfs3gXattr: return ReadNtfsXattr(at, st);
+    case AttributeStore::CifsXattr: return ReadCifsXattr(at, st);
+    case AttributeStore::SambaBlob: return ReadSambaBlob(at, st);
+    }
+    return INVALID_FILE_ATTRIBUTES;
+}
+
+bool Change(AttributeStore store, const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
+{
+    switch (store) {
+    case AttributeStore::FatEntry: return ChangeFatEntry(at, st, mask, bits);
+    case AttributeStore::NtfsXattr: return ChangeNtfsXattr(at, st, mask, bits);
+    case AttributeStore::Ntfs3gXattr: return ChangeNtfs3gXattr(at, st, mask, bits);
+    case AttributeStore::CifsXattr: return ChangeCifsXattr(at, st, mask, bits);
+    case AttributeStore::SambaBlob: return ChangeSambaBlob(at, st, mask, bits);
+    }
+    return false;
+}
+
 } // namespace
+
+bool LinuxFileCalls::IsFile(std::string_view path)
+{
+    struct stat st {};
+    return Stat(path, st) && !S_ISDIR(st.st_mode);
+}
+
+bool LinuxFileCalls::IsDirectory(std::string_view path)
+{
+    struct stat st {};
+    return Stat(path, st) && S_ISDIR(st.st_mode);
+}
+
+AttributeWord LinuxFileCalls::GetAttributes(std::string_view path)
+{
+    std::string name(path);
+    struct stat st {};
+    if (stat(name.c_str(), &st) != 0)
+        return INVALID_FILE_ATTRIBUTES;
+    auto store = stores_.For(name.c_str(), st);
+    return store ? ReadFrom(*store, Entry{name.c_str()}, st) : INVALID_FILE_ATTRIBUTES;
+}
+
+bool LinuxFileCalls::ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits)
+{
+    OpenedEntry entry(path, opened_);
+    if (!entry.Ok())
+        return false;
+    auto store = stores_.For(entry.At().path, entry.Stat());
+    if (!store)
+        return false;
+    // An SMB client holding the file open was seen to drop the Read-only that the word set
+    // after its chmod; the server is asked by name either way.
+    if (*store != AttributeStore::CifsXattr)
+        entry.OpenReadable();
+    return Change(*store, entry.At(), entry.Stat(), mask, bits);
+}
 
 FileCalls& SystemFileCalls()
 {

@@ -19,9 +19,10 @@ inline mode_t ReadOnlyMode(mode_t mode) { return mode & ~WRITE_BITS; }
 // The mode a file takes when Read-only is cleared: the owner may write, and so may group
 // and others where they may read, less the umask (Wine's rule). Should the umask deny even
 // the owner, the owner still gets write, or the file would go on reading as read-only.
+// Only write bits are added: read, execute, setuid, setgid and sticky stay as they are.
 inline mode_t WritableMode(mode_t mode, mode_t umask)
 {
-    mode_t grant = (0600 | ((mode & 044) >> 1)) & ~umask;
+    mode_t grant = (0200 | ((mode & 044) >> 1)) & ~umask;
     mode_t result = mode | grant;
     if ((result & WRITE_BITS) == 0)
         result |= 0200;

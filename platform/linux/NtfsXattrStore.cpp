@@ -4,7 +4,6 @@
 #include "AttributeStores.h"
 
 #include <cstdint>
-#include <sys/xattr.h>
 
 namespace morvane {
 namespace {
@@ -13,29 +12,32 @@ constexpr const char* NTFS_ATTRIB = "system.ntfs_attrib_be";
 
 } // namespace
 
-AttributeWord ReadNtfsXattr(const char* path, const struct stat&)
+AttributeWord ReadNtfsXattr(const Entry& at, const struct stat&)
 {
     std::uint8_t b[4];
-    if (getxattr(path, NTFS_ATTRIB, b, sizeof b) != sizeof b)
+    if (GetXattr(at, NTFS_ATTRIB, b, sizeof b) != sizeof b)
         return INVALID_FILE_ATTRIBUTES;
     return AttributeWord{b[0]} << 24 | AttributeWord{b[1]} << 16 | AttributeWord{b[2]} << 8 | b[3];
 }
 
-bool WriteNtfsXattr(const char* path, const struct stat& st, AttributeWord word)
+bool ChangeNtfsXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
 {
-    AttributeWord w = WordForStore(word, st);
+    const AttributeWord current = ReadNtfsXattr(at, st);
+    if (current == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const AttributeWord w = WordForStore(ChangedWord(current, mask, bits), st);
     const std::uint8_t b[4] = {std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w)};
-    return setxattr(path, NTFS_ATTRIB, b, sizeof b, 0) == 0;
+    return SetXattr(at, NTFS_ATTRIB, b, sizeof b) == 0;
 }
 
-bool WriteNtfs3gXattr(const char* path, const struct stat& st, AttributeWord word)
+bool ChangeNtfs3gXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
 {
-    if (S_ISREG(st.st_mode) && st.st_size <= 1 && (word & FILE_ATTRIBUTE_SYSTEM)) {
-        AttributeWord current = ReadNtfsXattr(path, st);
+    if (S_ISREG(st.st_mode) && st.st_size <= 1 && (mask & bits & FILE_ATTRIBUTE_SYSTEM)) {
+        const AttributeWord current = ReadNtfsXattr(at, st);
         if (current == INVALID_FILE_ATTRIBUTES || !(current & FILE_ATTRIBUTE_SYSTEM))
             return false; // the file would vanish behind EIO until System is cleared from Windows
     }
-    return WriteNtfsXattr(path, st, word);
+    return ChangeNtfsXattr(at, st, mask, bits);
 }
 
 } // namespace morvane

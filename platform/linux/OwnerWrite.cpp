@@ -7,17 +7,17 @@
 
 namespace morvane {
 
-bool WriteLendingOwnerWrite(const char* path, const struct stat& st, mode_t mode, const std::function<bool()>& write)
+bool WriteLendingOwnerWrite(const Entry& at, const struct stat& st, mode_t mode, const std::function<bool()>& write)
 {
     if (write())
         return true;
     if (errno != EACCES || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) || (mode & 0200))
         return false;
-    if (chmod(path, mode | 0200) != 0)
-        return false; // not the owner
+    if (!ChangeMode(at, st, mode | 0200))
+        return false; // not the owner, or setgid would be lost
     bool written = write();
     int saved = errno;
-    if (chmod(path, mode) != 0)
+    if (!ChangeMode(at, st, mode))
         return false; // cannot happen to the owner who just changed it; reported all the same
     errno = saved;
     return written;

@@ -24,19 +24,19 @@ constexpr const char* DOSATTRIB = "user.DOSATTRIB";
 using Bytes = std::vector<std::uint8_t>;
 
 // The blob as stored: `present` false when there is none. False when it cannot be read.
-bool ReadRawBlob(const char* path, Bytes& blob, bool& present)
+bool ReadRawBlob(const Entry& at, Bytes& blob, bool& present)
 {
     present = false;
     blob.resize(256); // Samba's forms are at most a few dozen bytes
     for (;;) {
-        ssize_t n = getxattr(path, DOSATTRIB, blob.data(), blob.size());
+        ssize_t n = GetXattr(at, DOSATTRIB, blob.data(), blob.size());
         if (n >= 0) {
             blob.resize(static_cast<std::size_t>(n));
             present = true;
             return true;
         }
         if (errno == ERANGE) {
-            ssize_t size = getxattr(path, DOSATTRIB, nullptr, 0);
+            ssize_t size = GetXattr(at, DOSATTRIB, nullptr, 0);
             if (size < 0)
                 return false;
             blob.resize(static_cast<std::size_t>(size) + 1);
@@ -66,36 +66,33 @@ mode_t ProcessUmask()
     return mask;
 }
 
-bool PutBlob(const char* path, const Bytes& blob)
-{
-    return setxattr(path, DOSATTRIB, blob.data(), blob.size(), 0) == 0;
-}
+bool PutBlob(const Entry& at, const Bytes& blob) { return SetXattr(at, DOSATTRIB, blob.data(), blob.size()) == 0; }
 
-// Puts back the blob a path had before a failed change: the old bytes, or none.
-void RestoreBlob(const char* path, const Bytes& old, bool hadBlob)
+// Puts back the blob an entry had before a failed change: the old bytes, or none.
+void RestoreBlob(const Entry& at, const Bytes& old, bool hadBlob)
 {
     if (hadBlob)
-        PutBlob(path, old);
+        PutBlob(at, old);
     else
-        removexattr(path, DOSATTRIB);
+        RemoveXattr(at, DOSATTRIB);
 }
 
 // Writes the blob of a path whose permission bits are `mode`, lending the owner the write
 // bit where the owner's file or folder lacks it.
-bool PutBlobLendingWrite(const char* path, const struct stat& st, mode_t mode, const Bytes& blob)
+bool PutBlobLendingWrite(const Entry& at, const struct stat& st, mode_t mode, const Bytes& blob)
 {
-    return WriteLendingOwnerWrite(path, st, mode, [&] { return PutBlob(path, blob); });
+    return WriteLendingOwnerWrite(at, st, mode, [&] { return PutBlob(at, blob); });
 }
 
 } // namespace
 
-AttributeWord ReadSambaBlob(const char* path, const struct stat& st)
+AttributeWord ReadSambaBlob(const Entry& at, const struct stat& st)
 {
     std::optional<dosattrib::DosInfo> stored;
     if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) { // the kernel refuses user xattrs elsewhere
         Bytes raw;
         bool present = false;
-        if (!ReadRawBlob(path, raw, present))
+        if (!ReadRawBlob(at, raw, present))
             return INVALID_FILE_ATTRIBUTES;
         if (present && !(stored = dosattrib::Decode(raw)))
             return INVALID_FILE_ATTRIBUTES; // a blob Samba cannot read either is not ours to guess at
@@ -103,22 +100,24 @@ AttributeWord ReadSambaBlob(const char* path, const struct stat& st)
     return WordFromBlobAndMode(stored, st.st_mode);
 }
 
-bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word)
+bool ChangeSambaBlob(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
 {
-    if (word == INVALID_FILE_ATTRIBUTES)
-        return false;
     const bool isDir = S_ISDIR(st.st_mode);
     const bool isFile = S_ISREG(st.st_mode);
-    if (!isDir && !isFile) // a fifo or device holds no blob: only its current word "succeeds"
-        return WordForStore(word, st) == WordForStore(ReadSambaBlob(path, st), st);
+    if (!isDir && !isFile) { // a fifo or device holds no blob: only its current word "succeeds"
+        const AttributeWord current = ReadSambaBlob(at, st);
+        return WordForStore(ChangedWord(current, mask, bits), st) == WordForStore(current, st);
+    }
 
+    // The blob is read once: the word changed is the one this entry holds.
     Bytes raw;
     bool hadBlob = false;
-    if (!ReadRawBlob(path, raw, hadBlob))
+    if (!ReadRawBlob(at, raw, hadBlob))
         return false;
     std::optional<dosattrib::DosInfo> stored;
     if (hadBlob && !(stored = dosattrib::Decode(raw)))
         return false; // never written over: it holds what we cannot read
+    const AttributeWord word = ChangedWord(WordFromBlobAndMode(stored, st.st_mode), mask, bits);
     const dosattrib::DosInfo next = dosattrib::Rewrite(stored, word, isDir);
 
     // A blob is written unless it would say what is already there, or what a path without
@@ -143,26 +142,31 @@ bool WriteSambaBlob(const char* path, const struct stat& st, AttributeWord word)
     }
 
     if (newMode == mode)
-        return !blobChanges || PutBlobLendingWrite(path, st, mode, *blob);
+        return !blobChanges || PutBlobLendingWrite(at, st, mode, *blob);
+    if (!ChmodKeepsSetgid(st, newMode))
+        return false; // the file keeps every bit rather than lose setgid
 
     if ((newMode & WRITE_BITS) == 0) {
         // Becoming read-only: the blob first, while the file may still be written; should
         // the chmod then fail, the old blob goes back.
-        if (blobChanges && !PutBlobLendingWrite(path, st, mode, *blob))
+        if (blobChanges && !PutBlobLendingWrite(at, st, mode, *blob))
             return false;
-        if (chmod(path, newMode) != 0) {
+        if (!ChangeMode(at, st, newMode)) {
             if (blobChanges)
-                RestoreBlob(path, raw, hadBlob);
+                RestoreBlob(at, raw, hadBlob);
+            ChangeMode(at, st, mode);
             return false;
         }
         return true;
     }
     // Becoming writable: the mode first, which also lets the blob be written; should the
     // blob fail, the old mode goes back.
-    if (chmod(path, newMode) != 0)
+    if (!ChangeMode(at, st, newMode)) {
+        ChangeMode(at, st, mode);
         return false;
-    if (blobChanges && !PutBlobLendingWrite(path, st, newMode, *blob)) {
-        chmod(path, mode);
+    }
+    if (blobChanges && !PutBlobLendingWrite(at, st, newMode, *blob)) {
+        ChangeMode(at, st, mode);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "WidePaths.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <optional>
 #include <string>
@@ -45,6 +46,35 @@ DWORD ReadWord(std::string_view path)
     return wide ? ReadAttributeWord(*wide) : INVALID_FILE_ATTRIBUTES;
 }
 
+// The bits a program may set (Read-only, Hidden, System, Archive, Normal, Temporary,
+// Offline, Not content indexed); the file system keeps the others itself.
+constexpr DWORD SETTABLE_ATTRIBUTES = 0x31a7;
+
+// Reads the word and writes the changed one through one handle, so both concern the same
+// entry even if its name moves meanwhile. The handle asks for attribute access alone,
+// which no sharing mode refuses, and opens a link or junction itself, the entry whose
+// word GetFileAttributesW reports. The write is NtSetInformationFile, which Windows XP
+// already exports (SetFileInformationByHandle came with Vista); zero times leave the
+// times alone, and Normal keeps the word from being zero, which would change nothing.
+bool ChangeWord(const std::wstring& path, AttributeWord mask, AttributeWord bits)
+{
+    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION entry {};
+    bool changed = false;
+    if (GetFileInformationByHandle(handle, &entry) && entry.dwFileAttributes != INVALID_FILE_ATTRIBUTES) {
+        FILE_BASIC_INFORMATION basic {};
+        basic.FileAttributes = (ChangedWord(entry.dwFileAttributes, mask, bits) & SETTABLE_ATTRIBUTES) | FILE_ATTRIBUTE_NORMAL;
+        IO_STATUS_BLOCK io {};
+        changed = NT_SUCCESS(NtSetInformationFile(handle, &io, &basic, sizeof basic, FileBasicInformation));
+    }
+    CloseHandle(handle);
+    return changed;
+}
+
 class WindowsFileCalls final : public FileCalls {
 public:
     // Reads the entry's own word rather than searching a directory: a search would match
@@ -64,10 +94,10 @@ public:
 
     AttributeWord GetAttributes(std::string_view path) override { return ReadWord(path); }
 
-    bool SetAttributes(std::string_view path, AttributeWord word) override
+    bool ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits) override
     {
         const auto wide = CallPath(path);
-        return wide && SetFileAttributesW(wide->c_str(), word) != 0;
+        return wide && ChangeWord(*wide, mask, bits);
     }
 };
 

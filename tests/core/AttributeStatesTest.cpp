@@ -85,15 +85,6 @@ TEST_F(MergeStatesOnFiles, UnreadablePathsAreLeftOut)
     EXPECT_EQ(Merge("locked", shown), shown) << "nothing readable leaves the rows as shown";
 }
 
-TEST(ApplyState, SetsOrClearsOnlyTheRowBit)
-{
-    const AttributeWord dir = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE | 0x200;
-    EXPECT_EQ(ApplyState(dir, FILE_ATTRIBUTE_HIDDEN, S::Checked), dir | FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(ApplyState(dir, FILE_ATTRIBUTE_HIDDEN, S::Grayed), dir | FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(ApplyState(dir | FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN, S::Unchecked), dir);
-    EXPECT_EQ(ApplyState(dir, FILE_ATTRIBUTE_HIDDEN, S::Unchecked), dir);
-}
-
 TEST(ApplyToPaths, WritesTheShownStateToEveryPathAndKeepsOtherBits)
 {
     FakeFileCalls files;
@@ -124,8 +115,7 @@ TEST(ApplyToPaths, NeverWritesAWordThatCouldNotBeRead)
     ApplyToPaths("a|locked", 2, 3, S::Checked, files);
     EXPECT_EQ(files.Word("a"), FILE_ATTRIBUTE_ARCHIVE);
     EXPECT_EQ(files.Word("locked"), INVALID_FILE_ATTRIBUTES);
-    const std::vector<FakeFileCalls::Call> expected{
-        {"get", "a"}, {"set", "a"}, {"get", "locked"}};
+    const std::vector<FakeFileCalls::Call> expected{{"change", "a"}, {"change", "locked"}};
     EXPECT_EQ(files.calls, expected);
 }
 

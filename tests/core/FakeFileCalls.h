@@ -13,7 +13,7 @@ namespace morvane::test {
 class FakeFileCalls final : public FileCalls {
 public:
     struct Call {
-        std::string op; // "file", "dir", "get" or "set"
+        std::string op; // "file", "dir", "get" or "change"
         std::string path;
         bool operator==(const Call&) const = default;
     };
@@ -44,13 +44,13 @@ public:
         auto it = entries_.find(std::string(path));
         return it == entries_.end() ? INVALID_FILE_ATTRIBUTES : it->second;
     }
-    bool SetAttributes(std::string_view path, AttributeWord word) override
+    bool ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits) override
     {
-        calls.push_back({"set", std::string(path)});
+        calls.push_back({"change", std::string(path)});
         auto it = entries_.find(std::string(path));
         if (it == entries_.end() || it->second == INVALID_FILE_ATTRIBUTES)
             return false;
-        it->second = word;
+        it->second = ChangedWord(it->second, mask, bits);
         return true;
     }
 

@@ -50,7 +50,7 @@ protected:
     AttributeWord Word(const std::string& path) { return files.GetAttributes(path); }
     void SetBits(const std::string& path, AttributeWord bits)
     {
-        ASSERT_TRUE(files.SetAttributes(path, Word(path) | bits)) << path;
+        ASSERT_TRUE(files.ChangeAttributes(path, bits, bits)) << path;
     }
 
     fs::path dir;
@@ -119,7 +119,7 @@ TEST_F(OnDisk, MergedStatesFollowTheDisk)
     SetBits(ro, FILE_ATTRIBUTE_READONLY);
     SetBits(h1, FILE_ATTRIBUTE_HIDDEN);
     SetBits(h2, FILE_ATTRIBUTE_HIDDEN);
-    ASSERT_TRUE(files.SetAttributes(archive, FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_TRUE(files.ChangeAttributes(archive, EVERY_ATTRIBUTE, FILE_ATTRIBUTE_ARCHIVE));
 
     auto merge = [&](const std::string& list) { return MergeStates(list, CountPaths(list), files, {}); };
     EXPECT_EQ(merge(archive), (RowStates{S::Unchecked, S::Unchecked, S::Unchecked, S::Checked}));

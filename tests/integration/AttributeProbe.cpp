@@ -42,7 +42,7 @@ int Set(const char* path, const char* text)
     const unsigned long word = std::strtoul(text, &end, 0);
     if (end == text || *end != '\0')
         return Usage();
-    if (!morvane::SystemFileCalls().SetAttributes(path, static_cast<morvane::AttributeWord>(word))) {
+    if (!morvane::SystemFileCalls().ChangeAttributes(path, morvane::EVERY_ATTRIBUTE, static_cast<morvane::AttributeWord>(word))) {
         std::fprintf(stderr, "attribute_probe: cannot set the attributes of %s\n", path);
         return 1;
     }

@@ -150,16 +150,16 @@ TEST_F(StoreCases, ReadOnlyEntryTakesTheOtherBits)
             SCOPED_TRACE(std::string(kind.name) + " with " + Hex(other));
             std::string path = Make(folder.path, std::string(kind.name) + Hex(other), kind.isFolder);
             ASSERT_FALSE(path.empty());
-            ASSERT_TRUE(calls.SetAttributes(path, R));
+            ASSERT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, R));
             ASSERT_EQ(Editable(calls.GetAttributes(path)), R);
-            EXPECT_TRUE(calls.SetAttributes(path, R | other));
+            EXPECT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, R | other));
             EXPECT_EQ(Editable(calls.GetAttributes(path)), R | other);
             if (OnFat(path) && !kind.isFolder) {
                 struct stat st {};
                 ASSERT_EQ(stat(path.c_str(), &st), 0);
                 EXPECT_EQ(st.st_mode & 0222, 0u) << "vfat shows Read-only as no write bits";
             }
-            EXPECT_TRUE(calls.SetAttributes(path, other));
+            EXPECT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, other));
             EXPECT_EQ(Editable(calls.GetAttributes(path)), other);
             if (OnFat(path) && !kind.isFolder) {
                 struct stat st {};
@@ -203,11 +203,11 @@ TEST_F(StoreCases, FailedWriteLeavesTheEntryAsItWas)
                 const std::string name = std::string(kind.name) + Hex(start) + "-" + Hex(attempt);
                 const std::string path = Make(folder.path, name, kind.isFolder);
                 ASSERT_FALSE(path.empty());
-                ASSERT_TRUE(calls.SetAttributes(path, start));
+                ASSERT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, start));
                 ASSERT_EQ(Editable(calls.GetAttributes(path)), start);
                 const std::string seen = viewFolder + "/" + name;
                 ASSERT_EQ(Editable(calls.GetAttributes(seen)), start) << "the view shows the same entry";
-                EXPECT_FALSE(calls.SetAttributes(seen, attempt));
+                EXPECT_FALSE(calls.ChangeAttributes(seen, EVERY_ATTRIBUTE, attempt));
                 EXPECT_EQ(Editable(calls.GetAttributes(seen)), start);
                 EXPECT_EQ(Editable(calls.GetAttributes(path)), start);
             }
@@ -244,21 +244,21 @@ TEST_F(StoreCases, PlainUserChangesItsOwnEntries)
         FileCalls& files = calls;
         std::string report = AsPlainUser([&files, path]() -> std::string {
             for (AttributeWord bit : {R, H, S, A}) {
-                if (!files.SetAttributes(path, bit) || Editable(files.GetAttributes(path)) != bit)
+                if (!files.ChangeAttributes(path, EVERY_ATTRIBUTE, bit) || Editable(files.GetAttributes(path)) != bit)
                     return "cannot set " + Hex(bit) + ", reads " + Hex(files.GetAttributes(path));
-                if (!files.SetAttributes(path, R | H) || Editable(files.GetAttributes(path)) != (R | H))
+                if (!files.ChangeAttributes(path, EVERY_ATTRIBUTE, R | H) || Editable(files.GetAttributes(path)) != (R | H))
                     return "cannot change " + Hex(bit) + " to 0x3, reads " + Hex(files.GetAttributes(path));
-                if (!files.SetAttributes(path, 0) || Editable(files.GetAttributes(path)) != 0)
+                if (!files.ChangeAttributes(path, EVERY_ATTRIBUTE, 0) || Editable(files.GetAttributes(path)) != 0)
                     return "cannot clear " + Hex(bit) + ", reads " + Hex(files.GetAttributes(path));
             }
             // A read-only file of its own: Hidden joins, Read-only stays.
-            if (!files.SetAttributes(path, R) || !files.SetAttributes(path, R | H))
+            if (!files.ChangeAttributes(path, EVERY_ATTRIBUTE, R) || !files.ChangeAttributes(path, EVERY_ATTRIBUTE, R | H))
                 return "cannot add Hidden to its own read-only entry";
             return "";
         });
         EXPECT_EQ(report, "");
         EXPECT_EQ(Editable(calls.GetAttributes(path)), R | H) << "what the plain user left, as root reads it";
-        calls.SetAttributes(path, 0);
+        calls.ChangeAttributes(path, EVERY_ATTRIBUTE, 0);
     }
 }
 
@@ -272,14 +272,14 @@ TEST_F(StoreCases, PlainUserLeavesSomeoneElsesEntryAsItWas)
             SCOPED_TRACE(std::string(kind.name) + " " + Hex(start));
             const std::string path = Make(folder.path, std::string("roots-") + kind.name + Hex(start), kind.isFolder);
             ASSERT_FALSE(path.empty());
-            ASSERT_TRUE(calls.SetAttributes(path, start));
+            ASSERT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, start));
             struct stat st {};
             ASSERT_EQ(stat(path.c_str(), &st), 0);
             ASSERT_NE(st.st_uid, kPlainUser);
             FileCalls& files = calls;
             std::string report = AsPlainUser([&files, path, start]() -> std::string {
                 for (AttributeWord attempt : {kEditable, AttributeWord{0}, start ^ S})
-                    if (files.SetAttributes(path, attempt))
+                    if (files.ChangeAttributes(path, EVERY_ATTRIBUTE, attempt))
                         return "the plain user changed it to " + Hex(attempt);
                 return "";
             });

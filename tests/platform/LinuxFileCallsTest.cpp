@@ -3,6 +3,7 @@
 // (mode bits, bits beyond the low byte, symbolic links) look at the folder's store first.
 #include "DosAttribBlob.h"
 #include "FileCalls.h"
+#include "LinuxFileCalls.h"
 #include "StoreDir.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -157,9 +161,9 @@ TEST_F(RealFiles, EachBitSetsAndClearsAloneOnFilesAndFolders)
             ASSERT_NE(start, INVALID_FILE_ATTRIBUTES);
             EXPECT_EQ(start & D, folder ? D : 0);
 
-            ASSERT_TRUE(calls.SetAttributes(path, start | b.bit));
+            ASSERT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, start | b.bit));
             EXPECT_EQ(Visible(calls.GetAttributes(path)), start | b.bit);
-            ASSERT_TRUE(calls.SetAttributes(path, start & ~b.bit));
+            ASSERT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, start & ~b.bit));
             EXPECT_EQ(Visible(calls.GetAttributes(path)), start & ~b.bit);
         }
     }
@@ -172,11 +176,11 @@ TEST_F(RealFiles, AllFourBitsTogetherAndNone)
         std::string path = folder ? dir.Folder("all-folder") : dir.File("all-file");
         ASSERT_FALSE(path.empty());
         AttributeWord kind = folder ? D : 0;
-        ASSERT_TRUE(calls.SetAttributes(path, R | H | S | A | kind));
+        ASSERT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, R | H | S | A | kind));
         EXPECT_EQ(Visible(calls.GetAttributes(path)), R | H | S | A | kind);
-        ASSERT_TRUE(calls.SetAttributes(path, kind));
+        ASSERT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, kind));
         EXPECT_EQ(Visible(calls.GetAttributes(path)), kind);
-        ASSERT_TRUE(calls.SetAttributes(path, H | A | kind));
+        ASSERT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, H | A | kind));
         EXPECT_EQ(Visible(calls.GetAttributes(path)), H | A | kind);
     }
 }
@@ -185,9 +189,9 @@ TEST_F(RealFiles, DirectoryBitFollowsWhatThePathIs)
 {
     std::string file = dir.File("file");
     std::string folder = dir.Folder("folder");
-    ASSERT_TRUE(calls.SetAttributes(file, D | H));
+    ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, D | H));
     EXPECT_EQ(Visible(calls.GetAttributes(file)), H);
-    ASSERT_TRUE(calls.SetAttributes(folder, H));
+    ASSERT_TRUE(calls.ChangeAttributes(folder, EVERY_ATTRIBUTE, H));
     EXPECT_EQ(Visible(calls.GetAttributes(folder)), D | H);
     if (store == Store::Blob) {
         auto fileBlob = RawDosAttrib(file), folderBlob = RawDosAttrib(folder);
@@ -217,10 +221,10 @@ TEST_F(RealFiles, NewEntriesReadAsWindowsShowsThem)
 TEST_F(RealFiles, ClearedArchiveStaysCleared)
 {
     std::string file = dir.File("file");
-    ASSERT_TRUE(calls.SetAttributes(file, A | H));
-    ASSERT_TRUE(calls.SetAttributes(file, H));
+    ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, A | H));
+    ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, H));
     EXPECT_EQ(Visible(calls.GetAttributes(file)), H);
-    ASSERT_TRUE(calls.SetAttributes(file, 0));
+    ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, 0));
     EXPECT_EQ(Visible(calls.GetAttributes(file)), 0u);
     if (store == Store::Blob) {
         EXPECT_TRUE(RawDosAttrib(file)) << "a cleared Archive is remembered in a blob";
@@ -235,9 +239,9 @@ TEST_F(RealFiles, WritingKeepsTheBitsTheToolDoesNotEdit)
         const Bytes v5 = {0, 0, 5, 0, 5, 0, 0, 0, 0x11, 0, 0, 0, 0x22, 0x02, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
         ASSERT_TRUE(PutRawBlob(file, v5));
         EXPECT_EQ(calls.GetAttributes(file), SPARSE | A | H);
-        ASSERT_TRUE(calls.SetAttributes(file, SPARSE | A | H | S));
+        ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, SPARSE | A | H | S));
         EXPECT_EQ(calls.GetAttributes(file), SPARSE | A | H | S);
-        ASSERT_TRUE(calls.SetAttributes(file, A)); // a word without Sparse cannot take it away
+        ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, A)); // a word without Sparse cannot take it away
         EXPECT_EQ(calls.GetAttributes(file), SPARSE | A);
         auto blob = RawDosAttrib(file);
         ASSERT_TRUE(blob && blob->size() == 56);
@@ -247,9 +251,9 @@ TEST_F(RealFiles, WritingKeepsTheBitsTheToolDoesNotEdit)
             << "the creation time survives";
     } else if (store == Store::Ntfs || store == Store::Ntfs3g) {
         AttributeWord start = Visible(calls.GetAttributes(file));
-        ASSERT_TRUE(calls.SetAttributes(file, start | TEMPORARY));
+        ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, start | TEMPORARY));
         ASSERT_EQ(Visible(calls.GetAttributes(file)), start | TEMPORARY);
-        ASSERT_TRUE(calls.SetAttributes(file, start | TEMPORARY | H));
+        ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, start | TEMPORARY | H));
         EXPECT_EQ(Visible(calls.GetAttributes(file)), start | TEMPORARY | H);
     } else {
         Note("bits beyond the four", "this store holds only the low byte or its server decides");
@@ -268,7 +272,7 @@ TEST_F(RealFiles, BlobOnDiskIsVersion3WithAgreeingString)
     for (const Case& c : {Case{H | A, {'0', 'x', '2', '2', 0, 0, 3, 0, 3, 0, 0, 0}, 0x22},
                           Case{S, {'0', 'x', '0', '4', 0, 0, 3, 0, 3, 0, 0, 0}, 0x04}}) {
         std::string file = dir.File("blob-" + std::to_string(c.word));
-        ASSERT_TRUE(calls.SetAttributes(file, c.word));
+        ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, c.word));
         auto blob = RawDosAttrib(file);
         ASSERT_TRUE(blob && blob->size() == 56);
         EXPECT_EQ(Bytes(blob->begin(), blob->begin() + 12), c.head);
@@ -309,7 +313,7 @@ TEST_F(RealFiles, ReadOnlyOnFilesFollowsTheWriteBits)
         }
         EXPECT_EQ(calls.GetAttributes(file), c.before);
         umask(c.umask);
-        ASSERT_TRUE(calls.SetAttributes(file, c.word));
+        ASSERT_TRUE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, c.word));
         umask(022);
         EXPECT_EQ(ModeOf(file), static_cast<int>(c.expectedMode)) << std::oct << ModeOf(file);
         EXPECT_EQ(calls.GetAttributes(file), c.word);
@@ -331,10 +335,10 @@ TEST_F(RealFiles, ReadOnlyOnFoldersLivesInTheBlobAlone)
         SCOPED_TRACE(std::to_string(mode));
         std::string folder = dir.Folder("folder" + std::to_string(mode), mode);
         EXPECT_EQ(calls.GetAttributes(folder), D) << "a folder no one may write is not read-only";
-        ASSERT_TRUE(calls.SetAttributes(folder, D | R));
+        ASSERT_TRUE(calls.ChangeAttributes(folder, EVERY_ATTRIBUTE, D | R));
         EXPECT_EQ(calls.GetAttributes(folder), D | R);
         EXPECT_EQ(ModeOf(folder), static_cast<int>(mode));
-        ASSERT_TRUE(calls.SetAttributes(folder, D));
+        ASSERT_TRUE(calls.ChangeAttributes(folder, EVERY_ATTRIBUTE, D));
         EXPECT_EQ(calls.GetAttributes(folder), D);
         EXPECT_EQ(ModeOf(folder), static_cast<int>(mode));
     }
@@ -350,7 +354,7 @@ TEST_F(RealFiles, LinkStandsForItsTarget)
         SCOPED_TRACE(link);
         AttributeWord start = calls.GetAttributes(target);
         EXPECT_EQ(calls.GetAttributes(link), start);
-        ASSERT_TRUE(calls.SetAttributes(link, start | H | S));
+        ASSERT_TRUE(calls.ChangeAttributes(link, EVERY_ATTRIBUTE, start | H | S));
         EXPECT_EQ(calls.GetAttributes(target), start | H | S);
         EXPECT_EQ(calls.GetAttributes(link), start | H | S);
         struct stat st {};
@@ -366,13 +370,9 @@ TEST_F(RealFiles, PathsThatCannotBeReadOrWritten)
     for (const std::string& path : {dir / "missing", file + "/below", dir / "dangling", std::string()}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(calls.GetAttributes(path), INVALID_FILE_ATTRIBUTES);
-        EXPECT_FALSE(calls.SetAttributes(path, H));
+        EXPECT_FALSE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, H));
     }
     EXPECT_EQ(access((dir / "gone").c_str(), F_OK), -1) << "writing through a dangling link creates nothing";
-
-    AttributeWord start = calls.GetAttributes(file);
-    EXPECT_FALSE(calls.SetAttributes(file, INVALID_FILE_ATTRIBUTES)) << "a failed read is never written back";
-    EXPECT_EQ(calls.GetAttributes(file), start);
 }
 
 TEST_F(RealFiles, FifoReadsAsABareFileAndTakesNoBits)
@@ -382,10 +382,42 @@ TEST_F(RealFiles, FifoReadsAsABareFileAndTakesNoBits)
     std::string fifo = dir / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     EXPECT_EQ(calls.GetAttributes(fifo), A);
-    EXPECT_FALSE(calls.SetAttributes(fifo, A | H));
+    EXPECT_FALSE(calls.ChangeAttributes(fifo, EVERY_ATTRIBUTE, A | H));
     EXPECT_EQ(calls.GetAttributes(fifo), A);
-    EXPECT_TRUE(calls.SetAttributes(fifo, A)) << "writing what it already reads changes nothing and succeeds";
+    EXPECT_TRUE(calls.ChangeAttributes(fifo, EVERY_ATTRIBUTE, A)) << "writing what it already reads changes nothing and succeeds";
     EXPECT_EQ(ModeOf(fifo), 0644);
+}
+
+// Opening a fifo or a device can block, or act on the device (a tape rewinds on close), so
+// a change learns the type first and never opens one; the kernel reports every open of
+// them to an inotify watch.
+TEST_F(RealFiles, FifosAndDevicesAreNeverOpened)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
+        {"character device", [](const std::string& path) { return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / c.name;
+        if (!c.make(path)) {
+            Note(c.name, std::string("cannot make one here: ") + std::strerror(errno));
+            continue;
+        }
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
+        for (const Bit& b : EditableBits)
+            for (bool set : {true, false})
+                calls.ChangeAttributes(path, b.bit, set ? b.bit : 0);
+        char events[4096];
+        EXPECT_EQ(read(watch, events, sizeof events), -1) << "the entry was opened";
+        close(watch);
+    }
 }
 
 TEST_F(RealFiles, TinyFilesRefuseSystemOnNtfs3g)
@@ -400,9 +432,164 @@ TEST_F(RealFiles, TinyFilesRefuseSystemOnNtfs3g)
         SCOPED_TRACE(std::string("size ") + std::to_string(std::strlen(c.content)));
         std::string file = dir.File("tiny" + std::to_string(std::strlen(c.content)), 0644, c.content);
         AttributeWord start = Visible(calls.GetAttributes(file));
-        EXPECT_EQ(calls.SetAttributes(file, start | S), c.takesSystem);
+        EXPECT_EQ(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, start | S), c.takesSystem);
         EXPECT_TRUE(calls.IsFile(file)) << "the file is still there to Linux";
         EXPECT_EQ(Visible(calls.GetAttributes(file)), c.takesSystem ? start | S : start);
+    }
+}
+
+// setuid, setgid, sticky, read and execute stay through every change; Read-only moves
+// the write bits alone, and every other bit moves no mode bit at all.
+TEST_F(RealFiles, ModeChangesOnlyInTheWriteBitsOfReadOnly)
+{
+    const mode_t modes[] = {04755, 02755, 01755, 07755, 04555, 02555, 06444, 02711, 0111};
+    for (mode_t mode : modes) {
+        for (const Bit& b : EditableBits) {
+            for (bool set : {true, false}) {
+                char octal[8];
+                std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode));
+                const std::string name = std::string(octal) + "-" + b.name + (set ? "-set" : "-cleared");
+                SCOPED_TRACE(name);
+                if (!(mode & 0400) && geteuid() != 0) {
+                    Note(name, "only root reads the attributes of a file its owner may not read");
+                    continue;
+                }
+                const std::string file = dir.File(name, mode);
+                ASSERT_FALSE(file.empty());
+                if (ModeOf(file) != static_cast<int>(mode)) {
+                    Note(name, "the file system does not keep this mode");
+                    continue;
+                }
+                const AttributeWord before = calls.GetAttributes(file);
+                ASSERT_TRUE(calls.ChangeAttributes(file, b.bit, set ? b.bit : 0));
+                const int after = ModeOf(file);
+                EXPECT_EQ(Visible(calls.GetAttributes(file)), Visible(ChangedWord(before, b.bit, set ? b.bit : 0)));
+                if (b.bit != R) {
+                    EXPECT_EQ(after, static_cast<int>(mode)) << std::oct << after;
+                    continue;
+                }
+                EXPECT_EQ(after & ~0222, static_cast<int>(mode & ~0222)) << std::oct << after;
+                if (set)
+                    EXPECT_EQ(after & 0222, 0) << std::oct << after;
+                else
+                    EXPECT_NE(after & 0200, 0) << std::oct << after;
+            }
+        }
+    }
+}
+
+// What a change must leave exactly as it was on an entry it was not asked to change.
+struct EntryState {
+    int mode = -1;
+    uid_t owner = 0;
+    gid_t group = 0;
+    AttributeWord word = 0;
+    std::map<std::string, Bytes> xattrs; // every name and value, byte for byte
+    bool operator==(const EntryState&) const = default;
+};
+
+EntryState StateOf(const std::string& path)
+{
+    EntryState state;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return state;
+    state.mode = static_cast<int>(st.st_mode & 07777);
+    state.owner = st.st_uid;
+    state.group = st.st_gid;
+    state.word = SystemFileCalls().GetAttributes(path);
+    std::vector<char> names(65536);
+    ssize_t length = listxattr(path.c_str(), names.data(), names.size());
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names.data() + at)) + 1) {
+        const char* name = names.data() + at;
+        Bytes value(65536);
+        ssize_t n = getxattr(path.c_str(), name, value.data(), value.size());
+        value.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+        state.xattrs[name] = value;
+    }
+    return state;
+}
+
+std::ostream& operator<<(std::ostream& out, const EntryState& s)
+{
+    out << "mode " << std::oct << s.mode << std::dec << " owner " << s.owner << ":" << s.group << " word 0x" << std::hex
+        << s.word << std::dec;
+    for (const auto& [name, value] : s.xattrs)
+        out << " " << name << "(" << value.size() << " bytes)";
+    return out;
+}
+
+// Swaps two names of one folder: atomically where the file system can, otherwise by three
+// renames, which is the same thing to a change that waits while they happen. 0 or errno.
+int ExchangeNames(const std::string& a, const std::string& b)
+{
+    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    const std::string aside = a + " aside";
+    if (rename(a.c_str(), aside.c_str()) != 0 || rename(b.c_str(), a.c_str()) != 0 ||
+        rename(aside.c_str(), b.c_str()) != 0)
+        return errno;
+    return 0;
+}
+
+// A plain user owns a folder and swaps the name the list gives for a second name, leading
+// to someone else's file, while the change is under way. The change must go on acting on
+// the entry it opened, and the other file must keep every bit of its state.
+TEST_F(RealFiles, ChangeStaysOnTheEntryItOpenedWhenNamesAreExchanged)
+{
+    struct Case {
+        const char* name;
+        AttributeWord bit;
+        bool set;
+        mode_t chosenMode;
+        bool throughLink; // the second name is a symbolic link to the other file
+    };
+    const Case cases[] = {
+        {"read-only set over a setuid file", R, true, 06755, true},
+        {"read-only set", R, true, 0644, false},
+        {"read-only cleared", R, false, 0444, true},
+        {"hidden set", H, true, 0644, true},
+        {"hidden set on a read-only file", H, true, 0444, false},
+        {"system cleared", S, false, 0644, false},
+        {"archive cleared", A, false, 0644, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string chosen = dir.File(std::string(c.name) + " chosen", c.chosenMode);
+        const std::string other = dir.File(std::string(c.name) + " other", 0750);
+        const std::string second = dir / (std::string(c.name) + " second");
+        ASSERT_FALSE(chosen.empty() || other.empty());
+        // The other file holds a word of its own, which must not move.
+        ASSERT_TRUE(SystemFileCalls().ChangeAttributes(other, S | H, S));
+        if (c.throughLink) {
+            if (symlink(other.c_str(), second.c_str()) != 0) {
+                Note(c.name, "the file system has no symbolic links");
+                continue;
+            }
+        } else {
+            ASSERT_EQ(rename(other.c_str(), second.c_str()), 0);
+        }
+        // Where the other file is found before and after the exchange.
+        const std::string otherBeforePath = c.throughLink ? other : second;
+        const std::string otherAfterPath = c.throughLink ? other : chosen;
+        if (geteuid() == 0)
+            (void)!chown(chosen.c_str(), 65534, 65534); // the attacker's; a file system without owners keeps root's
+        const EntryState otherBefore = StateOf(otherBeforePath);
+        const AttributeWord chosenBefore = SystemFileCalls().GetAttributes(chosen);
+        ASSERT_NE(chosenBefore, INVALID_FILE_ATTRIBUTES);
+
+        int exchanged = -1;
+        LinuxFileCalls calls([&] { exchanged = ExchangeNames(chosen, second); });
+        const bool changed = calls.ChangeAttributes(chosen, c.bit, c.set ? c.bit : 0);
+        ASSERT_EQ(exchanged, 0) << std::strerror(exchanged);
+        EXPECT_TRUE(changed);
+
+        EXPECT_EQ(StateOf(otherAfterPath), otherBefore) << "the other file is untouched";
+        // The chosen file now answers to the second name.
+        const AttributeWord chosenAfter = SystemFileCalls().GetAttributes(second);
+        EXPECT_EQ(Visible(chosenAfter), Visible(ChangedWord(chosenBefore, c.bit, c.set ? c.bit : 0)));
     }
 }
 
@@ -453,7 +640,7 @@ TEST_F(RealFiles, FailedBlobWriteLeavesTheFileAsItWas)
             GTEST_SKIP() << "cannot run the file at " << dir.Path() << " out of xattr space";
         ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
         AttributeWord before = calls.GetAttributes(file);
-        EXPECT_FALSE(calls.SetAttributes(file, c.word));
+        EXPECT_FALSE(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, c.word));
         EXPECT_EQ(ModeOf(file), static_cast<int>(c.mode));
         EXPECT_FALSE(RawDosAttrib(file));
         EXPECT_EQ(calls.GetAttributes(file), before);

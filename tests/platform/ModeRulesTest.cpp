@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, WritableModeTest,
                                          WritableCase{"no_umask", 0444, 0, 0666},
                                          WritableCase{"executable_kept", 0555, 022, 0755},
                                          WritableCase{"setuid_kept", 04555, 022, 04755},
-                                         WritableCase{"unreadable_owner_still_writes", 0000, 022, 0600},
+                                         WritableCase{"unreadable_owner_writes_and_stays_unreadable", 0000, 022, 0200},
+                                         WritableCase{"setgid_and_sticky_kept", 03444, 022, 03644},
                                          WritableCase{"umask_denies_all_write", 0444, 0222, 0644}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -113,14 +113,14 @@ TEST_P(StoredBlob, ReadAndClickedKeepWhatItHolds)
 
     EXPECT_EQ(calls.GetAttributes(file), c.read);
     if (c.read == INVALID_FILE_ATTRIBUTES) {
-        EXPECT_FALSE(calls.SetAttributes(file, FILE_ATTRIBUTE_ARCHIVE | H)) << "a blob no one can read is not ours to replace";
+        EXPECT_FALSE(calls.ChangeAttributes(file, H, H)) << "a blob no one can read is not ours to replace";
         EXPECT_EQ(RawDosAttrib(file), c.stored);
         EXPECT_EQ(ModeOf(file), 0644);
         return;
     }
-    ASSERT_TRUE(calls.SetAttributes(file, c.read));
+    ASSERT_TRUE(calls.ChangeAttributes(file, H, c.read & H));
     EXPECT_EQ(RawDosAttrib(file), c.stored) << "writing the word it already has leaves the blob as it was";
-    ASSERT_TRUE(calls.SetAttributes(file, c.read | H));
+    ASSERT_TRUE(calls.ChangeAttributes(file, H, H));
     EXPECT_EQ(RawDosAttrib(file), c.afterHidden);
     EXPECT_EQ(calls.GetAttributes(file), c.read | H);
     EXPECT_EQ(ModeOf(file), 0644);
@@ -136,7 +136,7 @@ TEST_F(StoredBlob, ClickThatWouldOutgrowSambaIsRefused)
     const std::string file = dir.File("v2-of-256-bytes");
     ASSERT_EQ(setxattr(file.c_str(), "user.DOSATTRIB", stored.data(), stored.size(), 0), 0);
     EXPECT_EQ(calls.GetAttributes(file), FILE_ATTRIBUTE_READONLY);
-    EXPECT_FALSE(calls.SetAttributes(file, FILE_ATTRIBUTE_READONLY | H));
+    EXPECT_FALSE(calls.ChangeAttributes(file, H, H));
     EXPECT_EQ(RawDosAttrib(file), stored);
     EXPECT_EQ(ModeOf(file), 0644);
 }

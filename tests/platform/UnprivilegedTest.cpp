@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <grp.h>
@@ -23,7 +24,8 @@ namespace {
 
 constexpr uid_t NOBODY = 65534;
 constexpr gid_t NOGROUP = 65534;
-constexpr AttributeWord R = FILE_ATTRIBUTE_READONLY, H = FILE_ATTRIBUTE_HIDDEN, A = FILE_ATTRIBUTE_ARCHIVE;
+constexpr AttributeWord R = FILE_ATTRIBUTE_READONLY, H = FILE_ATTRIBUTE_HIDDEN, S = FILE_ATTRIBUTE_SYSTEM,
+                        A = FILE_ATTRIBUTE_ARCHIVE;
 
 // Checks made in the child: each failure becomes one line for the parent.
 class ChildChecks {
@@ -91,6 +93,13 @@ int Mode(const std::string& path)
     return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
 }
 
+std::string Octal(int mode)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+    return text;
+}
+
 class PlainUser : public testing::Test {
 protected:
     void SetUp() override
@@ -129,15 +138,15 @@ TEST_F(PlainUser, OwnReadOnlyFileTakesHiddenAndStaysReadOnly)
     RunAsPlainUser([&](ChildChecks& check) {
         FileCalls& calls = SystemFileCalls();
         check.Expect(calls.GetAttributes(file) == (R | A), "a file no one may write reads read-only");
-        check.Expect(calls.SetAttributes(file, R | H | A), "Hidden written on an own read-only file");
+        check.Expect(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, R | H | A), "Hidden written on an own read-only file");
         check.Expect(calls.GetAttributes(file) == (R | H | A), "Hidden and Read-only read back");
         check.Expect(Mode(file) == 0444, "the mode is put back: " + std::to_string(Mode(file)));
 
-        check.Expect(calls.SetAttributes(file, H | A), "Read-only cleared by the owner");
+        check.Expect(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, H | A), "Read-only cleared by the owner");
         check.Expect(Mode(file) == 0644, "write restored as 0644: " + std::to_string(Mode(file)));
         check.Expect(calls.GetAttributes(file) == (H | A), "Hidden kept, Read-only gone");
 
-        check.Expect(calls.SetAttributes(file, R | A), "Read-only set again, Hidden cleared");
+        check.Expect(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, R | A), "Read-only set again, Hidden cleared");
         check.Expect(Mode(file) == 0444, "write bits cleared: " + std::to_string(Mode(file)));
         check.Expect(calls.GetAttributes(file) == (R | A), "Read-only alone read back");
     });
@@ -151,7 +160,7 @@ TEST_F(PlainUser, OwnFileWritableByGroupOnlyBecomesReadOnly)
     RunAsPlainUser([&](ChildChecks& check) {
         FileCalls& calls = SystemFileCalls();
         check.Expect(calls.GetAttributes(file) == A, "writable by someone: not read-only");
-        check.Expect(calls.SetAttributes(file, R | H | A), "Read-only and Hidden written");
+        check.Expect(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, R | H | A), "Read-only and Hidden written");
         check.Expect(Mode(file) == 0444, "no write bit left: " + std::to_string(Mode(file)));
         check.Expect(calls.GetAttributes(file) == (R | H | A), "Read-only and Hidden read back");
     });
@@ -168,10 +177,10 @@ TEST_F(PlainUser, OwnUnwritableFolderTakesBitsAndKeepsItsMode)
     RunAsPlainUser([&](ChildChecks& check) {
         FileCalls& calls = SystemFileCalls();
         constexpr AttributeWord D = FILE_ATTRIBUTE_DIRECTORY;
-        check.Expect(calls.SetAttributes(folder, D | R | H), "Read-only and Hidden written");
+        check.Expect(calls.ChangeAttributes(folder, EVERY_ATTRIBUTE, D | R | H), "Read-only and Hidden written");
         check.Expect(calls.GetAttributes(folder) == (D | R | H), "Read-only and Hidden read back");
         check.Expect(Mode(folder) == 0555, "mode kept: " + std::to_string(Mode(folder)));
-        check.Expect(calls.SetAttributes(folder, D), "both cleared");
+        check.Expect(calls.ChangeAttributes(folder, EVERY_ATTRIBUTE, D), "both cleared");
         check.Expect(calls.GetAttributes(folder) == D, "Directory alone read back");
         check.Expect(Mode(folder) == 0555, "mode still kept: " + std::to_string(Mode(folder)));
     });
@@ -198,13 +207,93 @@ TEST_F(PlainUser, SomeoneElsesFileIsLeftAsItWas)
         for (std::size_t i = 0; i < files.size(); ++i) {
             const Case& c = cases[i];
             AttributeWord before = calls.GetAttributes(files[i]);
-            check.Expect(!calls.SetAttributes(files[i], c.word), std::string(c.name) + ": the write is refused");
+            check.Expect(!calls.ChangeAttributes(files[i], EVERY_ATTRIBUTE, c.word), std::string(c.name) + ": the write is refused");
             check.Expect(Mode(files[i]) == static_cast<int>(c.mode), std::string(c.name) + ": mode unchanged");
             check.Expect(calls.GetAttributes(files[i]) == before, std::string(c.name) + ": word unchanged");
         }
     });
     for (std::size_t i = 0; i < files.size(); ++i)
         EXPECT_FALSE(RawDosAttrib(files[i])) << cases[i].name << ": no blob was left behind";
+}
+
+// The owner's changes to a setuid, setgid or sticky file: the mode never changes but for
+// the write bits of Read-only. The kernel drops setgid from any chmod the owner makes
+// outside the file's group, so there a change that needs a chmod (Read-only, or lending
+// the owner write for the blob) leaves the file untouched and reports failure.
+TEST_F(PlainUser, SpecialModeBitsSurviveTheOwnersChanges)
+{
+    if (!root)
+        GTEST_SKIP() << "giving a file to a group its owner is not in needs root";
+    constexpr gid_t ROOT_GROUP = 0; // nobody is not in it
+    struct Case {
+        const char* name;
+        mode_t mode;
+        gid_t group;
+        AttributeWord bit;
+        bool set;
+        bool written;
+        mode_t expectedMode;
+    };
+    const Case cases[] = {
+        {"setgid, outside its group, hidden", 02755, ROOT_GROUP, H, true, true, 02755},
+        {"setgid, outside its group, read-only set", 02755, ROOT_GROUP, R, true, false, 02755},
+        {"setgid unwritable, outside its group, hidden", 02555, ROOT_GROUP, H, true, false, 02555},
+        {"setgid unwritable, outside its group, read-only cleared", 02555, ROOT_GROUP, R, false, false, 02555},
+        {"setuid and setgid, outside its group, archive cleared", 06555, ROOT_GROUP, A, false, false, 06555},
+        {"setuid, read-only set", 04755, ROOT_GROUP, R, true, true, 04555},
+        {"setuid unwritable, hidden", 04555, ROOT_GROUP, H, true, true, 04555},
+        {"setuid unwritable, read-only cleared", 04555, ROOT_GROUP, R, false, true, 04755},
+        {"sticky, read-only set", 01755, ROOT_GROUP, R, true, true, 01555},
+        {"sticky unwritable, system", 01555, ROOT_GROUP, S, true, true, 01555},
+        {"setgid unwritable, in its group, hidden", 02555, NOGROUP, H, true, true, 02555},
+        {"setgid, in its group, read-only set", 02755, NOGROUP, R, true, true, 02555},
+        {"setgid unwritable, in its group, read-only cleared", 02555, NOGROUP, R, false, true, 02755},
+    };
+    std::vector<std::string> files;
+    for (const Case& c : cases) {
+        const std::string path = dir.File(std::string("owned/") + c.name, 0600);
+        ASSERT_FALSE(path.empty());
+        // chown drops setuid and setgid, so the mode comes after it.
+        ASSERT_EQ(chown(path.c_str(), NOBODY, c.group), 0);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        ASSERT_EQ(Mode(path), static_cast<int>(c.mode)) << c.name;
+        files.push_back(path);
+    }
+    RunAsPlainUser([&](ChildChecks& check) {
+        FileCalls& calls = SystemFileCalls();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const Case& c = cases[i];
+            const std::string name = c.name;
+            const AttributeWord before = calls.GetAttributes(files[i]);
+            const AttributeWord wanted = ChangedWord(before, c.bit, c.set ? c.bit : 0);
+            check.Expect(calls.ChangeAttributes(files[i], c.bit, c.set ? c.bit : 0) == c.written,
+                         name + (c.written ? ": written" : ": reported as not written"));
+            check.Expect(Mode(files[i]) == static_cast<int>(c.expectedMode),
+                         name + ": mode " + Octal(Mode(files[i])));
+            check.Expect(calls.GetAttributes(files[i]) == (c.written ? wanted : before), name + ": the word read back");
+        }
+    });
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!cases[i].written) {
+            EXPECT_FALSE(RawDosAttrib(files[i])) << cases[i].name << ": no blob was left behind";
+        }
+}
+
+// A word that cannot be read is never written, even where the write would be allowed: the
+// owner of a write-only file may set its xattrs but not read them.
+TEST_F(PlainUser, WordThatCannotBeReadIsNeverWritten)
+{
+    const std::string file = OwnFile("write-only", 0200);
+    RunAsPlainUser([&](ChildChecks& check) {
+        FileCalls& calls = SystemFileCalls();
+        check.Expect(calls.GetAttributes(file) == INVALID_FILE_ATTRIBUTES, "the word cannot be read");
+        for (const Bit& b : EditableBits)
+            for (bool set : {true, false})
+                check.Expect(!calls.ChangeAttributes(file, b.bit, set ? b.bit : 0),
+                             std::string(b.name) + (set ? " set" : " cleared") + ": reported as not written");
+        check.Expect(Mode(file) == 0200, "mode kept: " + Octal(Mode(file)));
+    });
+    EXPECT_FALSE(RawDosAttrib(file)) << "nothing was stored";
 }
 
 } // namespace

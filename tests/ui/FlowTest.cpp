@@ -69,7 +69,7 @@ TEST_F(FlowTest, AMissingPathTurnsRedAndCorrectingItReadsAgain)
     EXPECT_EQ(form->label1->Caption(), std::string(morvane::NoFilesText));
     EXPECT_EQ(States(), "CUUC"); // the rows keep what they showed
 
-    ASSERT_TRUE(morvane::SystemFileCalls().SetAttributes(a, Word(a) | FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(morvane::SystemFileCalls().ChangeAttributes(a, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN));
     const int readsBefore = files.reads;
     QTest::keyClick(EditWidget(), Qt::Key_Backspace);
     EXPECT_FALSE(EditIsRed());

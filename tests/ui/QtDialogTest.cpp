@@ -173,7 +173,7 @@ public:
     bool IsFile(std::string_view) override { throw std::runtime_error("Нет доступа к диску"); }
     bool IsDirectory(std::string_view) override { return false; }
     morvane::AttributeWord GetAttributes(std::string_view) override { return morvane::INVALID_FILE_ATTRIBUTES; }
-    bool SetAttributes(std::string_view, morvane::AttributeWord) override { return false; }
+    bool ChangeAttributes(std::string_view, morvane::AttributeWord, morvane::AttributeWord) override { return false; }
 };
 
 TEST_F(QtDialogs, EscapedExceptionIsShownInAStopBoxAndTheToolGoesOn)

@@ -85,7 +85,7 @@ std::string UiTest::File(const std::string& name, morvane::AttributeWord bits)
     const morvane::AttributeWord word = morvane::SystemFileCalls().GetAttributes(path);
     EXPECT_NE(word, morvane::INVALID_FILE_ATTRIBUTES) << path;
     if (bits) {
-        EXPECT_TRUE(morvane::SystemFileCalls().SetAttributes(path, word | bits)) << path;
+        EXPECT_TRUE(morvane::SystemFileCalls().ChangeAttributes(path, bits, bits)) << path;
     }
     return path;
 }
@@ -95,8 +95,7 @@ std::string UiTest::Folder(const std::string& name, morvane::AttributeWord bits)
     const std::string path = folder + "/" + name;
     std::filesystem::create_directory(path);
     if (bits) {
-        const morvane::AttributeWord word = morvane::SystemFileCalls().GetAttributes(path);
-        EXPECT_TRUE(morvane::SystemFileCalls().SetAttributes(path, word | bits)) << path;
+        EXPECT_TRUE(morvane::SystemFileCalls().ChangeAttributes(path, bits, bits)) << path;
     }
     return path;
 }

@@ -23,12 +23,15 @@ public:
     bool IsFile(std::string_view path) override { return real_.IsFile(path); }
     bool IsDirectory(std::string_view path) override { return real_.IsDirectory(path); }
     morvane::AttributeWord GetAttributes(std::string_view path) override;
-    bool SetAttributes(std::string_view path, morvane::AttributeWord word) override
+    bool ChangeAttributes(std::string_view path, morvane::AttributeWord mask, morvane::AttributeWord bits) override
     {
         ++writes;
-        return real_.SetAttributes(path, word);
+        if (unreadable.contains(path))
+            return false; // as the file layer does: a word it cannot read is never written
+        return real_.ChangeAttributes(path, mask, bits);
     }
-    // Paths whose words read as INVALID_FILE_ATTRIBUTES, as a path the user may not read.
+    // Paths whose words read as INVALID_FILE_ATTRIBUTES, as a path the user may not read;
+    // a change of one fails, as the real calls fail on it.
     std::set<std::string, std::less<>> unreadable;
     int reads = 0;
     int writes = 0;

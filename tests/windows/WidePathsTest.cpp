@@ -208,7 +208,7 @@ TEST_F(WideFiles, AFileInADeepFolderIsReadAndWritten)
         EXPECT_TRUE(files.IsDirectory(Utf8(folder)));
         const DWORD word = GetFileAttributesW(longForm.c_str());
         EXPECT_EQ(files.GetAttributes(path), word);
-        ASSERT_TRUE(files.SetAttributes(path, word ^ FILE_ATTRIBUTE_HIDDEN));
+        ASSERT_TRUE(files.ChangeAttributes(path, FILE_ATTRIBUTE_HIDDEN, ~word & FILE_ATTRIBUTE_HIDDEN));
         EXPECT_EQ(GetFileAttributesW(longForm.c_str()), word ^ FILE_ATTRIBUTE_HIDDEN) << "written to that file";
     }
 }

@@ -120,7 +120,7 @@ TEST_P(WindowsBits, SetAndClearChangeOnlyThatBit)
             others |= row.bit;
     const AttributeWord start = files.GetAttributes(path);
     ASSERT_NE(start, INVALID_FILE_ATTRIBUTES);
-    ASSERT_TRUE(files.SetAttributes(path, (start | others) & ~c.bit));
+    ASSERT_TRUE(files.ChangeAttributes(path, EVERY_ATTRIBUTE, (start | others) & ~c.bit));
     const AttributeWord before = files.GetAttributes(path);
     EXPECT_EQ(before, WordOf(L"entry")) << "the word read is the one Windows keeps";
     EXPECT_EQ((before & FILE_ATTRIBUTE_DIRECTORY) != 0, c.directory);
@@ -132,12 +132,12 @@ TEST_P(WindowsBits, SetAndClearChangeOnlyThatBit)
         wine && c.directory && (c.bit == FILE_ATTRIBUTE_READONLY || c.bit == FILE_ATTRIBUTE_ARCHIVE);
     const bool cannotClear = wine && !c.directory && c.bit == FILE_ATTRIBUTE_ARCHIVE;
 
-    ASSERT_TRUE(files.SetAttributes(path, before | c.bit));
+    ASSERT_TRUE(files.ChangeAttributes(path, c.bit, c.bit));
     const AttributeWord set = files.GetAttributes(path);
     EXPECT_EQ(set & ~c.bit, before & ~c.bit) << "the other bits, directory flag included, stay";
     EXPECT_EQ((set & c.bit) != 0, !cannotSet);
 
-    ASSERT_TRUE(files.SetAttributes(path, set & ~c.bit));
+    ASSERT_TRUE(files.ChangeAttributes(path, c.bit, 0));
     const AttributeWord cleared = files.GetAttributes(path);
     EXPECT_EQ(cleared & ~c.bit, before & ~c.bit) << "the other bits, directory flag included, stay";
     EXPECT_EQ((cleared & c.bit) != 0, cannotClear);
@@ -178,7 +178,7 @@ TEST_P(WindowsNames, Utf8PathReachesTheEntry)
     EXPECT_EQ(files.IsFile(path), !c.directory);
     EXPECT_EQ(files.IsDirectory(path), c.directory);
     EXPECT_EQ(files.GetAttributes(path), WordOf(c.name));
-    ASSERT_TRUE(files.SetAttributes(path, WordOf(c.name) | FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(files.ChangeAttributes(path, EVERY_ATTRIBUTE, WordOf(c.name) | FILE_ATTRIBUTE_HIDDEN));
     EXPECT_TRUE(WordOf(c.name) & FILE_ATTRIBUTE_HIDDEN) << "the write reached the entry of that name";
     EXPECT_TRUE(CheckPaths(path + "|" + path, files).valid) << "and so does the check of a list";
 }
@@ -228,7 +228,7 @@ TEST_F(WindowsFiles, NothingIsReadOrWrittenThroughAPathThatNamesNothing)
                                     Path(L"\xff"), Path(L"gone.txt")}) {
         SCOPED_TRACE(testing::PrintToString(path));
         EXPECT_EQ(files.GetAttributes(path), INVALID_FILE_ATTRIBUTES);
-        EXPECT_FALSE(files.SetAttributes(path, FILE_ATTRIBUTE_HIDDEN));
+        EXPECT_FALSE(files.ChangeAttributes(path, EVERY_ATTRIBUTE, FILE_ATTRIBUTE_HIDDEN));
     }
     EXPECT_EQ(WordOf(L"real.txt"), word);
 }
