@@ -227,7 +227,10 @@ INSTANTIATE_TEST_SUITE_P(Names, ByteNames, testing::ValuesIn(byteNames),
 // The current folder for a test's scope, so that relative paths name the test's files.
 class InFolder {
 public:
-    explicit InFolder(const std::string& folder) : previous_(QDir::currentPath()) { QDir::setCurrent(QString::fromStdString(folder)); }
+    explicit InFolder(const std::string& folder) : previous_(QDir::currentPath())
+    {
+        QDir::setCurrent(QString::fromStdString(folder));
+    }
     ~InFolder() { QDir::setCurrent(previous_); }
 
 private:

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -64,8 +65,9 @@ protected:
     void SetUp() override
     {
         HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-        realGet = reinterpret_cast<decltype(realGet)>(reinterpret_cast<void*>(GetProcAddress(kernel, "GetFileAttributesW")));
-        realSet = reinterpret_cast<decltype(realSet)>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetFileAttributesW")));
+        const auto find = [kernel](const char* name) { return reinterpret_cast<void*>(GetProcAddress(kernel, name)); };
+        realGet = reinterpret_cast<decltype(realGet)>(find("GetFileAttributesW"));
+        realSet = reinterpret_cast<decltype(realSet)>(find("SetFileAttributesW"));
         ASSERT_GT(Redirect(reinterpret_cast<void*>(realGet), reinterpret_cast<void*>(RecordGet)), 0);
         ASSERT_GT(Redirect(reinterpret_cast<void*>(realSet), reinterpret_cast<void*>(RecordSet)), 0);
         seen.clear();
@@ -108,8 +110,7 @@ TEST_F(WideNames, DialogAndDropNamesReachTheWideCallsUnchanged)
     ASSERT_EQ(calls.size(), 2 * expected.size());
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const std::wstring& want = expected[i / 2];
-        EXPECT_TRUE(calls[i].size() >= want.size() && calls[i].compare(calls[i].size() - want.size(), want.size(), want) == 0)
-            << "call " << i;
+        EXPECT_TRUE(std::wstring_view(calls[i]).ends_with(want)) << "call " << i;
     }
 }
 

@@ -50,7 +50,8 @@ public:
     {
         const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
         const QString shown = file.mid(slash + 1);
-        const QByteArray folder = slash < 0 ? QByteArray(".") : QFile::encodeName(slash == 0 ? QStringLiteral("/") : file.left(slash));
+        const QByteArray folder =
+            slash < 0 ? QByteArray(".") : QFile::encodeName(slash == 0 ? QStringLiteral("/") : file.left(slash));
         const QByteArray prefix = slash < 0 ? QByteArray() : folder.endsWith('/') ? folder : folder + '/';
         std::vector<std::string> matches;
         const std::optional<Listing>& listing = ListingOf(folder);
@@ -140,7 +141,8 @@ public:
     OpenResult Run(const OpenRequest& request) override
     {
         // Names go to Qt as Qt itself shows them.
-        ChoiceDialog dialog(parent_, ToQString(request.title), QFile::decodeName(QByteArray::fromStdString(request.initialDir)));
+        ChoiceDialog dialog(parent_, ToQString(request.title),
+                            QFile::decodeName(QByteArray::fromStdString(request.initialDir)));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(!request.fileMustExist    ? QFileDialog::AnyFile
                            : request.allowMultiSelect ? QFileDialog::ExistingFiles
