@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Bytes, ByteNames, testing::Values(
     NameCase{"CutAtTheEnd", "a\xE1\x80", u"a\xDCE1\xDC80"},
     NameCase{"CutBeforeAscii", "\xE1\x80" "A", u"\xDCE1\xDC80" u"A"},
     NameCase{"CutBeforeSequence", "\xF0\x9F\xC3\xA9", u"\xDCF0\xDC9F" u"é"},
-    NameCase{"ValidThenStray", "\xC3\xA9\xFF", u"é\xDCFF"}),
+    NameCase{"ValidThenStray", "\xC3\xA9\xFF", u"é\xDCFF"},
+    // Long ASCII runs go a word at a time; a stray byte may end any word.
+    NameCase{"StrayEndsAWord", "/tmp/ab\xFF" "cdefghijk/\xFE", u"/tmp/ab\xDCFF" u"cdefghijk/\xDCFE"}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
 // Text that no name's bytes read as: an unpaired surrogate that is not an escape. It
@@ -84,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Wide, WideNames, testing::Values(
     NameCase{"LowAlone", "\xED\xB2\x80", u"\xDC80"},
     NameCase{"PairReversed", "\xED\xB0\x80\xED\xA0\x80", u"\xDC00\xD800"},
     NameCase{"HighBeforePair", "\xED\xA0\x80\xF0\x9F\x93\x81", u"\xD800\U0001F4C1"},
+    NameCase{"EscapeCodeEndsAWord", "C:\\a\\b\\\xED\xB2\x80" "def", u"C:\\a\\b\\\xDC80" u"def"},
+    NameCase{"HalvesApart", "\xED\xA0\x80" "a" "\xED\xB0\x80", u"\xD800" u"a" u"\xDC00"},
     NameCase{"Empty", "", u""}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
