@@ -27,10 +27,12 @@ bool TOpenDialog::Execute()
     request.enableSizing = Options.contains(TOpenOption::ofEnableSizing);
     request.hideReadOnly = Options.contains(TOpenOption::ofHideReadOnly);
     OpenResult result = peer_->Run(request);
-    if (!result.confirmed || result.files.empty())
+    if (!result.confirmed || (result.files.empty() && result.unresolved.empty()))
         return false;
     files_ = std::move(result.files);
-    FileName = files_.front();
+    unresolved_ = std::move(result.unresolved);
+    if (!files_.empty())
+        FileName = files_.front();
     FilterIndex = result.filterIndex;
     return true;
 }

@@ -32,10 +32,13 @@ public:
     bool Execute();
     // The chosen files' full paths, in the dialog's order.
     const std::vector<std::string>& Files() const { return files_; }
+    // Chosen names that match no single name on disk, as the dialog showed them.
+    const std::vector<std::string>& Unresolved() const { return unresolved_; }
 
 private:
     std::unique_ptr<OpenDialogPeer> peer_;
     std::vector<std::string> files_;
+    std::vector<std::string> unresolved_;
 };
 
 // The filter text taken apart into its entries; a name without a pattern is dropped.

@@ -79,6 +79,9 @@ struct OpenResult {
     bool confirmed = false;
     std::vector<std::string> files; // full paths, in the dialog's order
     int filterIndex = 1;            // the filter chosen last, 1-based
+    // Chosen names the backend could not match to exactly one name on disk, as the
+    // dialog showed them; they are not among `files`.
+    std::vector<std::string> unresolved;
 };
 
 class OpenDialogPeer {

@@ -44,6 +44,39 @@ private:
     std::optional<TBusyCursor> busy_;
 };
 
+// Why the list refuses a choice or a drop: some paths hold the bar that separates the
+// list's paths, or some chosen names match no single name on disk.
+struct Refusal {
+    std::vector<std::string> barred;
+    std::vector<std::string> unresolved;
+    bool Empty() const { return barred.empty() && unresolved.empty(); }
+};
+
+Refusal Refuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved)
+{
+    Refusal refusal{{}, unresolved};
+    for (const std::string& path : paths)
+        if (path.find(morvane::PathSeparator) != std::string::npos)
+            refusal.barred.push_back(path);
+    return refusal;
+}
+
+std::string RefusalText(const Refusal& refusal)
+{
+    std::string text = "Список не изменён: эти пути нельзя внести в него.";
+    const auto group = [&text](const char* why, const std::vector<std::string>& paths) {
+        if (paths.empty())
+            return;
+        text += "\n\n";
+        text += why;
+        for (const std::string& path : paths)
+            text += "\n" + path;
+    };
+    group("В имени есть знак «|», а он разделяет пути в списке:", refusal.barred);
+    group("Имя не удаётся точно сопоставить с одним файлом на диске:", refusal.unresolved);
+    return text;
+}
+
 } // namespace
 
 TForm1::TForm1(TComponent* Owner) : TForm1(Owner, morvane::SystemFileCalls()) {}
@@ -86,16 +119,28 @@ void TForm1::attrChangeClick(TObject*)
 void TForm1::OpenFiles()
 {
     if (OpenFile->Execute())
-        edit1->SetText(morvane::JoinPaths(OpenFile->Files()));
+        ListOrRefuse(OpenFile->Files(), OpenFile->Unresolved());
     const BusyForMany busy(edit1->Text());
     CheckPaths();
 }
 
 void TForm1::FormDropFiles(TObject*, const std::vector<std::string>& paths)
 {
-    edit1->SetText(morvane::JoinPaths(paths));
+    if (!ListOrRefuse(paths, {}))
+        return;
     const BusyForMany busy(edit1->Text());
     CheckPaths();
+}
+
+bool TForm1::ListOrRefuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved)
+{
+    const Refusal refusal = Refuse(paths, unresolved);
+    if (!refusal.Empty()) {
+        Application->ShowException(RefusalText(refusal));
+        return false;
+    }
+    edit1->SetText(morvane::JoinPaths(paths));
+    return true;
 }
 
 morvane::PathCheck TForm1::CheckPaths()

@@ -37,11 +37,11 @@ public:
     // On the given files; tests pass fakes or point it at a temporary folder.
     TForm1(TComponent* Owner, morvane::FileCalls& files);
 
-    // Runs the open dialog; a confirmed choice replaces edit1's text. The check and
-    // its display run either way.
+    // Runs the open dialog; a confirmed choice replaces edit1's text, unless it is
+    // refused. The check and its display run either way.
     void OpenFiles();
     // Files or folders dropped on the window take the place of the text, joined like
-    // a dialog choice.
+    // a dialog choice; a refused drop leaves the window as it was.
     void FormDropFiles(TObject* Sender, const std::vector<std::string>& paths);
 
     // Validates edit1's text and shows the outcome: the count or the failure text in
@@ -57,6 +57,10 @@ public:
     void ApplyAttribute(int position);
 
 private:
+    // Puts the paths into edit1, joined. A choice or drop is refused whole when a path
+    // holds the list's bar or a name could not be matched on disk: a message box names
+    // those paths and edit1 keeps its text. True when the paths were listed.
+    bool ListOrRefuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved);
     // Unit1Layout.cpp: makes the controls and sets every stored property.
     void LoadLayout();
     // The rows' states as the list shows them, and back.

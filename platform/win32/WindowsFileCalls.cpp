@@ -1,7 +1,8 @@
-// The file calls on Windows. Paths arrive as UTF-8 (the path list's own text) and go to
+// The file calls on Windows. Paths arrive as WTF-8 (the path list's own text) and go to
 // the wide calls as UTF-16, so any name the file system holds can be listed, whatever
 // the system's ANSI code page; a long one in the form that lifts MAX_PATH (WidePaths.h).
 #include "FileCalls.h"
+#include "Utf16Names.h"
 #include "WidePaths.h"
 
 #include <windows.h>
@@ -13,21 +14,17 @@
 namespace morvane {
 namespace {
 
-// The path as UTF-16, or nothing when it cannot name a file: bytes that are not UTF-8,
-// or a NUL, which the wide calls would take as the end of a shorter name.
+// The path as UTF-16, unpaired surrogates included, or nothing when it cannot name a
+// file: bytes that are not WTF-8, or a NUL, which the wide calls would take as the end
+// of a shorter name.
 std::optional<std::wstring> WidePath(std::string_view path)
 {
     if (path.find('\0') != std::string_view::npos)
         return std::nullopt;
-    if (path.empty())
-        return std::wstring();
-    const int size = static_cast<int>(path.size());
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
-    if (length <= 0)
+    const std::optional<std::u16string> units = Utf16FromWtf8(path);
+    if (!units)
         return std::nullopt;
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), length);
-    return wide;
+    return std::wstring(units->begin(), units->end());
 }
 
 // The path as the wide calls take it, or nothing when it cannot name a file.

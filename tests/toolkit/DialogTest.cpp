@@ -36,9 +36,9 @@ TEST(Dialog, ReopensWithLastFilterAndFirstChosenFile)
     dialog.Options = {TOpenOption::ofAllowMultiSelect, TOpenOption::ofFileMustExist, TOpenOption::ofEnableSizing};
     dialog.Filter = "Все файлы|*.*|Иконки (*.ico)|*.ico|INI-файлы (*.ini)|*.ini";
     backend.dialogAnswers = {
-        {true, {"/d/a.ini", "/d/b.ini"}, 3},
-        {false, {}, 1},
-        {true, {"/e/c.ico"}, 2},
+        {true, {"/d/a.ini", "/d/b.ini"}, 3, {}},
+        {false, {}, 1, {}},
+        {true, {"/e/c.ico"}, 2, {}},
     };
 
     ASSERT_TRUE(dialog.Execute());

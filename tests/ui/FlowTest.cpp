@@ -6,8 +6,12 @@
 
 #include "AttributeStates.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -42,6 +46,28 @@ protected:
         return EditWidget()->palette().color(QPalette::Text) == QColor(Qt::red);
     }
     AttributeWord Bits(const std::string& path) const { return Word(path) & Four; }
+    // What a file manager's drop brings: an enter over the window, then the drop.
+    void Drop(QMimeData& data)
+    {
+        QWidget* window = qtbackend::QtBackend::WidgetOf(*form);
+        QDragEnterEvent enter(QPoint(200, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(200, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+    }
+    // A drop of local files, written in the URL list as a file manager writes it: every
+    // byte of the name kept, percent-encoded.
+    void DropFiles(const std::vector<std::string>& paths)
+    {
+        QByteArray list;
+        for (const std::string& path : paths)
+            list += "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n";
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), list);
+        Drop(data);
+    }
+    std::string EditShows() const { return static_cast<QLineEdit*>(EditWidget())->text().toStdString(); }
 };
 
 TEST_F(FlowTest, TypingShowsCountAndMergedStates)
@@ -82,7 +108,7 @@ TEST_F(FlowTest, AMissingPathTurnsRedAndCorrectingItReadsAgain)
 TEST_F(FlowTest, DialogChoiceIsJoinedAndSameChoiceRaisesNoChange)
 {
     const std::string a = File("a"), b = File("b", FILE_ATTRIBUTE_READONLY), c = File("c");
-    backend->answers = {{true, {a, b, c}, 1}, {true, {a, b, c}, 1}};
+    backend->answers = {{true, {a, b, c}, 1, {}}, {true, {a, b, c}, 1, {}}};
     QTest::mouseClick(qtbackend::QtBackend::WidgetOf(*form->btn1), Qt::LeftButton);
     EXPECT_EQ(form->edit1->Text(), a + "|" + b + "|" + c);
     EXPECT_EQ(static_cast<QLineEdit*>(EditWidget())->text().toStdString(), form->edit1->Text());
@@ -99,7 +125,7 @@ TEST_F(FlowTest, DialogChoiceIsJoinedAndSameChoiceRaisesNoChange)
 
 TEST_F(FlowTest, CancellingOnEmptyBoxTurnsItRed)
 {
-    backend->answers = {{false, {}, 1}};
+    backend->answers = {{false, {}, 1, {}}};
     form->btn1Click(form->btn1);
     EXPECT_EQ(form->edit1->Text(), "");
     EXPECT_TRUE(EditIsRed());
@@ -114,7 +140,7 @@ TEST_F(FlowTest, ThousandsOfLongPathsReachTheBoxWhole)
     const std::string longName(120, 'n');
     for (int i = 0; i < 3000; ++i)
         paths.push_back(File(longName + std::to_string(i)));
-    backend->answers = {{true, paths, 1}};
+    backend->answers = {{true, paths, 1, {}}};
     form->OpenFiles();
     const std::string joined = morvane::JoinPaths(paths);
     ASSERT_GT(joined.size(), 32767u);
@@ -145,16 +171,134 @@ TEST_F(FlowTest, DroppedFilesAndFoldersAreJoined)
     const std::string a = File("a"), d = Folder("d");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(a)), QUrl::fromLocalFile(QString::fromStdString(d) + "/")});
-    QWidget* window = qtbackend::QtBackend::WidgetOf(*form);
-    // What a file manager's drop brings: an enter over the window, then the drop.
-    QDragEnterEvent enter(QPoint(200, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(200, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &drop);
+    Drop(data);
     EXPECT_EQ(form->edit1->Text(), a + "|" + d);
     EXPECT_EQ(form->label1->Caption(), "2 файл(ов)");
 }
+
+// A name whose bytes Qt would show otherwise, dropped beside the file Qt's own reading
+// of it would name: the list, the box's text after an edit, and the write all keep to
+// the dropped file.
+struct ByteName {
+    const char* label;
+    std::string name;
+};
+
+void PrintTo(const ByteName& c, std::ostream* os) { *os << c.label; }
+
+class ByteNames : public FlowTest, public testing::WithParamInterface<ByteName> {};
+
+TEST_P(ByteNames, DroppedNameKeepsItsBytesThroughTheBoxAndTheWrite)
+{
+    const std::string path = File(GetParam().name);
+    const std::string lookAlike = QFile::encodeName(QFile::decodeName(QByteArray::fromStdString(path))).toStdString();
+    if (lookAlike != path)
+        File(lookAlike.substr(folder.size() + 1));
+    DropFiles({path});
+    EXPECT_EQ(form->edit1->Text(), path);
+    ASSERT_EQ(form->label1->Caption(), "1 файл(ов)");
+
+    // An edit that ends where it began gives back the same bytes.
+    QTest::keyClick(EditWidget(), Qt::Key_End);
+    QTest::keyClicks(EditWidget(), QStringLiteral("z"));
+    QTest::keyClick(EditWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(form->edit1->Text(), path);
+    ASSERT_EQ(form->label1->Caption(), "1 файл(ов)");
+
+    ClickBox(HiddenRow);
+    EXPECT_TRUE(Word(path) & FILE_ATTRIBUTE_HIDDEN);
+    if (lookAlike != path) {
+        EXPECT_FALSE(Word(lookAlike) & FILE_ATTRIBUTE_HIDDEN);
+    }
+}
+
+const ByteName byteNames[] = {
+    {"NotUtf8", "\xff\xfe"},
+    {"SurrogateInUtf8Form", "\xed\xa0\x80"},
+    {"CutSequence", "a\xe1\x80"},
+    {"ByteOrderMarkAhead", "\xef\xbb\xbf" "c"},
+    {"LoneSurrogateCodes", "\xed\xb2\x80"},
+    {"Cyrillic", "Отчёт 50%"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, ByteNames, testing::ValuesIn(byteNames),
+                         [](const testing::TestParamInfo<ByteName>& info) { return std::string(info.param.label); });
+
+// The current folder for a test's scope, so that relative paths name the test's files.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : previous_(QDir::currentPath())
+    {
+        QDir::setCurrent(QString::fromStdString(folder));
+    }
+    ~InFolder() { QDir::setCurrent(previous_); }
+
+private:
+    QString previous_;
+};
+
+// A choice or a drop that the list cannot hold as it is: a name with the list's bar,
+// which would list "x" and the relative "y" instead, or a name the dialog could not
+// match on disk. Refused whole: the box keeps its list and a click writes only that.
+struct Unlistable {
+    const char* label;
+    bool drop;                          // dropped, else chosen in the dialog
+    std::vector<std::string> names;     // in the test's folder
+    std::vector<std::string> unresolved; // as the dialog reports them
+    std::vector<std::string> named;     // the paths the message box names
+};
+
+void PrintTo(const Unlistable& c, std::ostream* os) { *os << c.label; }
+
+class Unlistables : public FlowTest, public testing::WithParamInterface<Unlistable> {};
+
+TEST_P(Unlistables, AreRefusedWholeAndNothingIsWritten)
+{
+    const Unlistable& c = GetParam();
+    const InFolder here(folder);
+    const std::string keep = File("keep"), x = File("x"), y = File("y"), other = File("other");
+    File("x|y");
+    std::vector<std::string> paths, unresolved;
+    for (const std::string& name : c.names)
+        paths.push_back(folder + "/" + name);
+    for (const std::string& name : c.unresolved)
+        unresolved.push_back(folder + "/" + name);
+    List({keep});
+
+    QString boxText;
+    ModalAnswer<QMessageBox> boxes([&](QMessageBox& box) {
+        boxText = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    if (c.drop) {
+        DropFiles(paths);
+    } else {
+        backend->answers = {{true, paths, 1, unresolved}};
+        form->OpenFiles();
+    }
+    EXPECT_EQ(boxes.shown, 1);
+    for (const std::string& name : c.named)
+        EXPECT_TRUE(boxText.contains(QString::fromStdString(folder + "/" + name))) << boxText.toStdString();
+    EXPECT_FALSE(boxText.contains(QStringLiteral("other"))) << boxText.toStdString();
+    EXPECT_EQ(form->edit1->Text(), keep);
+    EXPECT_EQ(EditShows(), keep);
+    EXPECT_EQ(form->label1->Caption(), "1 файл(ов)");
+
+    ClickBox(HiddenRow);
+    EXPECT_TRUE(Word(keep) & FILE_ATTRIBUTE_HIDDEN);
+    for (const std::string& untouched : {x, y, other, folder + "/x|y"})
+        EXPECT_FALSE(Word(untouched) & FILE_ATTRIBUTE_HIDDEN) << untouched;
+}
+
+const Unlistable unlistables[] = {
+    {"DialogBar", false, {"other", "x|y"}, {}, {"x|y"}},
+    {"DialogUnresolved", false, {"other"}, {"\uFFFD\uFFFD"}, {"\uFFFD\uFFFD"}},
+    {"DialogBoth", false, {"x|y"}, {"\uFFFD"}, {"x|y", "\uFFFD"}},
+    {"DropBar", true, {"x|y", "other"}, {}, {"x|y"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Choices, Unlistables, testing::ValuesIn(unlistables),
+                         [](const testing::TestParamInfo<Unlistable>& info) { return std::string(info.param.label); });
 
 // A toggle by mouse or key ends with the toggled state on every path, whichever row
 // was current before; selecting a row writes the state it shows. A press on the box of

@@ -3,6 +3,7 @@
 // escapes a handler.
 
 #include "QtBackend.h"
+#include "UiFixture.h"
 #include "Unit1.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,6 +168,78 @@ TEST_F(QtDialogs, QtsOwnTextsAreRussianWhateverTheLocale)
                                       QString::fromUtf8("В&ставить"), QString::fromUtf8("Удалить"),
                                       QString::fromUtf8("Выделить всё")}));
 }
+
+// Names on disk whose bytes Qt shows differently, chosen in the real dialog by the
+// name it shows: "\xff\xfe" shows as U+FFFD U+FFFD, a leading byte-order mark not at all.
+struct ExactChoice {
+    const char* label;
+    std::vector<std::string> onDisk; // besides "keep"
+    QString typed;                   // the name box's text
+    std::vector<std::string> listed; // the names edit1 then holds, or none when refused
+    std::vector<QString> refused;    // the names the message box shows
+};
+
+void PrintTo(const ExactChoice& c, std::ostream* os) { *os << c.label; }
+
+class ExactChoices : public QtDialogs, public testing::WithParamInterface<ExactChoice> {};
+
+TEST_P(ExactChoices, ChosenNamesAreListedWithTheirBytesOrRefusedWhole)
+{
+    const ExactChoice& c = GetParam();
+    for (const std::string& name : c.onDisk)
+        std::ofstream(folder + "/" + name) << "morvane\n";
+    const std::string keep = folder + "/a.ini";
+    TForm1 form(nullptr);
+    form.edit1->SetText(keep);
+    const QString shownFolder = QString::fromStdString(folder);
+
+    ModalAnswer<QFileDialog> dialogs([&](QFileDialog& dialog) {
+        dialog.setDirectory(shownFolder);
+        dialog.selectFile(c.typed);
+        static_cast<QDialog&>(dialog).accept();
+        if (dialog.isVisible()) // Qt's own check kept it open
+            dialog.reject();
+    });
+    QString boxText;
+    ModalAnswer<QMessageBox> boxes([&](QMessageBox& box) {
+        boxText = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    form.OpenFiles();
+
+    EXPECT_EQ(dialogs.shown, 1);
+    if (c.refused.empty()) {
+        std::vector<std::string> paths;
+        for (const std::string& name : c.listed)
+            paths.push_back(folder + "/" + name);
+        EXPECT_EQ(boxes.shown, 0) << boxText.toStdString();
+        EXPECT_EQ(form.edit1->Text(), morvane::JoinPaths(paths));
+        EXPECT_EQ(form.label1->Caption(), std::to_string(paths.size()) + " файл(ов)");
+        return;
+    }
+    EXPECT_EQ(boxes.shown, 1);
+    EXPECT_EQ(form.edit1->Text(), keep);
+    EXPECT_EQ(form.label1->Caption(), "1 файл(ов)"); // the kept text is checked again
+    for (const QString& name : c.refused)
+        EXPECT_TRUE(boxText.contains(shownFolder + "/" + name)) << boxText.toStdString();
+    EXPECT_FALSE(boxText.contains(QStringLiteral("a.ini"))) << boxText.toStdString();
+}
+
+const ExactChoice exactChoices[] = {
+    {"BytesNotUtf8", {"\xff\xfe"}, QString::fromUtf16(u"\uFFFD\uFFFD"), {"\xff\xfe"}, {}},
+    {"ByteOrderMarkAhead", {"\xef\xbb\xbf" "c"}, QStringLiteral("c"), {"\xef\xbb\xbf" "c"}, {}},
+    {"Several", {"\xff", "\xfe\xfd"}, QString::fromUtf16(u"\"\uFFFD\uFFFD\" \"\uFFFD\""), {"\xfe\xfd", "\xff"}, {}},
+    // Both names show alike; either could be meant.
+    {"RawBesideLookAlike", {"\xff\xfe", "\uFFFD\uFFFD"}, QString::fromUtf16(u"\uFFFD\uFFFD"), {},
+     {QString::fromUtf16(u"\uFFFD\uFFFD")}},
+    {"ByteOrderMarkBesideName", {"\xef\xbb\xbf" "c", "c"}, QStringLiteral("c"), {}, {QStringLiteral("c")}},
+    // The bar would make two paths of one name.
+    {"Bar", {"x|y", "x"}, QStringLiteral("x|y"), {}, {QStringLiteral("x|y")}},
+    {"BarAmongOthers", {"x|y", "b.ini"}, QStringLiteral("\"b.ini\" \"x|y\""), {}, {QStringLiteral("x|y")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, ExactChoices, testing::ValuesIn(exactChoices),
+                         [](const testing::TestParamInfo<ExactChoice>& info) { return std::string(info.param.label); });
 
 // File calls that fail the way a toolkit error would: by throwing.
 class ThrowingFileCalls final : public morvane::FileCalls {

@@ -9,13 +9,44 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
 #include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace ui_test {
+
+// Answers the modal dialogs of one type that come up while it lives, from inside their
+// own loop: `answer` runs once on each, also on one that follows another dialog.
+template <class Dialog>
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(Dialog&)> answer) : answer_(std::move(answer))
+    {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog == answered_)
+                return;
+            answered_ = dialog;
+            ++shown;
+            answer_(*dialog);
+        });
+        timer_.start();
+    }
+    int shown = 0;
+
+private:
+    std::function<void(Dialog&)> answer_;
+    QPointer<Dialog> answered_;
+    QTimer timer_;
+};
 
 // The system's file calls with a count of the attribute reads and writes.
 class CountingFileCalls final : public morvane::FileCalls {

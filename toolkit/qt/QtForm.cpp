@@ -15,6 +15,9 @@
 namespace qtbackend {
 namespace {
 
+// The dropped files' names as the file system holds them. They are taken from the
+// URL's encoded form, where every byte of the name is kept, percent-encoded where it
+// must be; QUrl's decoded path would turn a byte that is not UTF-8 into U+FFFD.
 std::vector<std::string> LocalPaths(const QMimeData* data)
 {
     std::vector<std::string> paths;
@@ -23,11 +26,13 @@ std::vector<std::string> LocalPaths(const QMimeData* data)
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile())
             continue;
-        QString path = url.toLocalFile();
+        // A host other than this one is named the way SMB networks name it, "//host/path".
+        QByteArray path = url.host().isEmpty() ? QByteArray() : "//" + url.host().toUtf8();
+        path += QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
         // A folder comes as "/a/b/"; the list names it without the slash.
-        while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        while (path.size() > 1 && path.endsWith('/'))
             path.chop(1);
-        paths.push_back(FromQString(path));
+        paths.push_back(path.toStdString());
     }
     return paths;
 }

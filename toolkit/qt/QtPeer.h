@@ -4,6 +4,7 @@
 // kind holds one and passes the common calls on to it.
 
 #include "Peers.h"
+#include "Utf16Names.h"
 
 #include <QColor>
 #include <QFont>
@@ -17,8 +18,17 @@ namespace qtbackend {
 
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
-inline QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-inline std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
+// Between the toolkit's bytes and Qt's text, exactly both ways: a byte that is not part
+// of valid UTF-8 travels as the lone surrogate that stands for it.
+inline QString ToQString(const std::string& text)
+{
+    const std::u16string units = morvane::Utf16FromBytes(text);
+    return QString::fromUtf16(units.data(), qsizetype(units.size()));
+}
+inline std::string FromQString(const QString& text)
+{
+    return morvane::BytesFromUtf16(std::u16string_view(QStringView(text).utf16(), std::size_t(text.size())));
+}
 
 } // namespace qtbackend
 

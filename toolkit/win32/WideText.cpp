@@ -1,30 +1,27 @@
 #include "WideText.h"
 
-#include <windows.h>
+#include "Utf16Names.h"
+
+#include <algorithm>
 
 namespace win32 {
 
-// Bytes that are not UTF-8 become U+FFFD, as the system's own conversion does.
+// Text that is not WTF-8 comes only from code, never from a name; each of its stray
+// bytes is drawn as U+FFFD.
 std::wstring Wide(std::string_view utf8)
 {
-    if (utf8.empty())
-        return {};
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
+    std::u16string units = morvane::Utf16FromWtf8(utf8).value_or(std::u16string());
+    if (units.empty() && !utf8.empty()) {
+        units = morvane::Utf16FromBytes(utf8);
+        std::replace_if(units.begin(), units.end(), [](char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; },
+                        u'\uFFFD');
+    }
+    return std::wstring(units.begin(), units.end());
 }
 
 std::string Utf8(std::wstring_view wide)
 {
-    if (wide.empty())
-        return {};
-    const int size = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
-    return utf8;
+    return morvane::Wtf8FromUtf16(std::u16string(wide.begin(), wide.end()));
 }
 
 } // namespace win32
