@@ -7,7 +7,6 @@
 #include "AttributeStates.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -85,7 +84,7 @@ TEST_F(FlowTest, DialogChoiceIsJoinedAndSameChoiceRaisesNoChange)
     backend->answers = {{true, {a, b, c}, 1}, {true, {a, b, c}, 1}};
     QTest::mouseClick(qtbackend::QtBackend::WidgetOf(*form->btn1), Qt::LeftButton);
     EXPECT_EQ(form->edit1->Text(), a + "|" + b + "|" + c);
-    EXPECT_EQ(static_cast<QLineEdit*>(EditWidget())->text().toStdString(), form->edit1->Text());
+    EXPECT_EQ(ShownText(), form->edit1->Text());
     EXPECT_EQ(form->label1->Caption(), "3 файл(ов)");
     EXPECT_EQ(States()[ReadOnlyRow], 'G');
 
@@ -118,7 +117,7 @@ TEST_F(FlowTest, ThousandsOfLongPathsReachTheBoxWhole)
     form->OpenFiles();
     const std::string joined = morvane::JoinPaths(paths);
     ASSERT_GT(joined.size(), 32767u);
-    EXPECT_EQ(static_cast<QLineEdit*>(EditWidget())->text().toStdString(), joined);
+    EXPECT_EQ(ShownText(), joined);
     EXPECT_EQ(form->label1->Caption(), "3000 файл(ов)");
 }
 

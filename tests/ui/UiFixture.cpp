@@ -2,6 +2,7 @@
 
 #include "AttributeStates.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -164,3 +165,16 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace ui_test {
+
+std::string UiTest::ShownText() const
+{
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(EditWidget());
+    if (!box || !box->textInterface())
+        return "<no text interface>";
+    QAccessibleTextInterface* text = box->textInterface();
+    return text->text(0, text->characterCount()).toStdString();
+}
+
+} // namespace ui_test

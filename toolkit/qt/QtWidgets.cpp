@@ -1,17 +1,14 @@
-// The simple controls: edit box, label and button, each a stock Qt widget that
-// reports its input to its control.
+// The simple controls: edit box, label and button, each a Qt widget that reports its
+// input to its control.
 
 #include "QtBackend.h"
+#include "QtEditBox.h"
 #include "QtPeer.h"
 #include "StdCtrls.h"
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
-
-#include <limits>
 
 namespace qtbackend {
 namespace {
@@ -21,38 +18,12 @@ QWidget* ParentWidget(FormPeer& parent)
     return dynamic_cast<QtControlPeer&>(parent).widget();
 }
 
-class EditWidget final : public QLineEdit {
-public:
-    EditWidget(TEdit& edit, QWidget* parent) : QLineEdit(parent), edit_(edit)
-    {
-        // Path lists of thousands of long paths must fit whole.
-        setMaxLength(std::numeric_limits<int>::max());
-        // Files dropped here go to the window, which joins them like the dialog.
-        setAcceptDrops(false);
-        connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { edit_.TextEdited(FromQString(text)); });
-    }
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        QLineEdit::mouseDoubleClickEvent(event);
-        if (event->button() == Qt::LeftButton)
-            edit_.DoubleClicked();
-    }
-
-private:
-    TEdit& edit_;
-};
-
+// The edit box is our own widget, which lays out only what is in view.
 class EditPeer final : public QtControlPeer {
 public:
-    EditPeer(TEdit& edit, QWidget* parent) : QtControlPeer(new EditWidget(edit, parent)) {}
-    void SetText(const std::string& text) override
-    {
-        auto* line = static_cast<QLineEdit*>(widget());
-        const QSignalBlocker quiet(line);
-        line->setText(ToQString(text));
-    }
+    EditPeer(TEdit& edit, QWidget* parent) : QtControlPeer(new QtEditBox(edit, parent)) {}
+    // The text is the control's own; the widget shows it from its start.
+    void SetText(const std::string&) override { static_cast<QtEditBox*>(widget())->TextAssigned(); }
 };
 
 class LabelWidgetPeer final : public LabelPeer, public QtControlPeer {
