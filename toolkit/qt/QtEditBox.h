@@ -49,6 +49,8 @@ public:
     void AfterInput();
     // The Russian menu of edit commands, enabled as they apply now.
     std::unique_ptr<QMenu> CreateContextMenu();
+    // Whether the caret's blink timer runs; it never does without focus.
+    bool CaretBlinking() const { return blinkTimer_.isActive(); }
     // The rectangle the text is drawn in.
     QRect TextArea() const;
 
