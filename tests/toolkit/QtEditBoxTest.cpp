@@ -18,6 +18,7 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -197,6 +198,229 @@ const Case cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, EditBoxInput, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+
+// A list of `n` paths, about thirty characters each.
+std::string ManyPaths(int n)
+{
+    std::string list;
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            list += '|';
+        list += "/srv/morvane/list/file-" + std::to_string(i) + ".k";
+    }
+    return list;
+}
+
+// Gives the box keyboard focus inside an active window.
+void Focus(Box& box)
+{
+    QWidget* window = box.widget->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    box.widget->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(box.widget->hasFocus());
+}
+
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(EditBoxPaint, HugeListShapesOnlyWhatIsInView)
+{
+    const std::string list = ManyPaths(100000);
+    Box box(list);
+    Focus(box);
+    PaintCounter counter;
+    box.widget->installEventFilter(&counter);
+
+    // The most characters that fit in view: the width over the narrowest character
+    // the list uses, and a few laid out on either side for shaping.
+    const QFontMetricsF metrics(box.widget->font());
+    qreal narrowest = 1e9;
+    for (char c : std::set<char>(list.begin(), list.end()))
+        narrowest = std::min(narrowest, metrics.horizontalAdvance(QLatin1Char(c)));
+    const auto visible = std::uint64_t(box.widget->TextArea().width() / narrowest) + 1 + 2 * 4;
+
+    auto shapedBy = [&](const std::function<void()>& step) {
+        const std::uint64_t before = box.widget->ShapedCharacters();
+        const int paints = counter.paints;
+        step();
+        EXPECT_GT(counter.paints, paints) << "no paint to measure";
+        return box.widget->ShapedCharacters() - before;
+    };
+    EXPECT_LE(shapedBy([&] {
+                  QTest::keyClick(box.widget, Qt::Key_End);
+                  QApplication::processEvents();
+              }),
+              visible);
+    EXPECT_LE(shapedBy([&] {
+                  box.Send(T("x"));
+                  QApplication::processEvents();
+              }),
+              visible);
+    EXPECT_EQ(box.Editor().Text(), list + "x");
+    EXPECT_LE(shapedBy([&] {
+                  // One blink: the caret hides.
+                  QTest::qWait(QGuiApplication::styleHints()->cursorFlashTime() / 2 + 100);
+              }),
+              visible);
+    const QRect caret = box.widget->CaretRect();
+    EXPECT_TRUE(box.widget->TextArea().adjusted(0, 0, 1, 1).contains(caret.topLeft())) << "caret out of view";
+}
+
+TEST(EditBoxView, AssignmentShowsTheStartWithTheCaretThere)
+{
+    Box box(ManyPaths(1000));
+    QTest::keyClick(box.widget, Qt::Key_End);
+    ASSERT_GT(box.Editor().Origin(), 0u);
+    EXPECT_TRUE(box.widget->CharacterRect(0).isEmpty()); // the start scrolled away
+
+    box.edit->SetText(ManyPaths(2000));
+    QApplication::processEvents();
+    EXPECT_EQ(box.Editor().Origin(), 0u);
+    EXPECT_EQ(box.Editor().Caret(), 0u);
+    EXPECT_FALSE(box.Editor().HasSelection());
+    EXPECT_EQ(box.widget->CharacterRect(0).left(), box.widget->TextArea().left());
+    EXPECT_EQ(box.changes, 1);
+}
+
+TEST(EditBoxView, DraggingPastTheEdgeScrollsAndSelects)
+{
+    Box box(ManyPaths(20));
+    QTest::mousePress(box.widget, Qt::LeftButton, {}, box.PointAt(2));
+    const QPoint outside(box.widget->width() + 20, box.widget->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, outside, box.widget->mapToGlobal(outside), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(box.widget, &move);
+    const std::size_t reached = box.Editor().Caret();
+    QTest::qWait(400);
+    EXPECT_GT(box.Editor().Caret(), reached) << "no scroll while the pointer stays outside";
+    EXPECT_GT(box.Editor().Origin(), 0u);
+    EXPECT_EQ(box.Editor().Anchor(), 2u);
+    QTest::mouseRelease(box.widget, Qt::LeftButton, {}, outside);
+    const std::size_t released = box.Editor().Caret();
+    QTest::qWait(200);
+    EXPECT_EQ(box.Editor().Caret(), released);
+    EXPECT_EQ(box.changes, 0);
+}
+
+TEST(EditBoxView, CaretBlinksOnlyWithFocus)
+{
+    Box box("abc");
+    Focus(box);
+    EXPECT_TRUE(box.widget->CaretBlinking());
+    box.widget->clearFocus();
+    EXPECT_FALSE(box.widget->CaretBlinking());
+    QTest::keyClick(box.widget, Qt::Key_End); // input without focus starts nothing
+    EXPECT_FALSE(box.widget->CaretBlinking());
+}
+
+// The menu's captions without their accelerator marks and key names.
+std::vector<std::pair<std::string, bool>> MenuItems(QMenu& menu)
+{
+    std::vector<std::pair<std::string, bool>> items;
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator())
+            items.emplace_back(action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).toStdString(),
+                               action->isEnabled());
+    return items;
+}
+
+TEST(EditBoxMenu, RussianCommandsEnabledAsTheyApply)
+{
+    QGuiApplication::clipboard()->clear();
+    Box box("abc");
+    const std::vector<std::pair<std::string, bool>> fresh = {
+        {"Отменить", false}, {"Повторить", false}, {"Вырезать", false}, {"Копировать", false},
+        {"Вставить", false}, {"Удалить", false},   {"Выделить всё", true}};
+    EXPECT_EQ(MenuItems(*box.widget->CreateContextMenu()), fresh);
+
+    QGuiApplication::clipboard()->setText("x");
+    QTest::keyClick(box.widget, Qt::Key_End);
+    box.Send(T("d"));
+    QTest::keyClick(box.widget, Qt::Key_Left, Qt::ShiftModifier);
+    const std::vector<std::pair<std::string, bool>> edited = {
+        {"Отменить", true}, {"Повторить", false}, {"Вырезать", true}, {"Копировать", true},
+        {"Вставить", true}, {"Удалить", true},    {"Выделить всё", true}};
+    const auto menu = box.widget->CreateContextMenu();
+    EXPECT_EQ(MenuItems(*menu), edited);
+
+    const int changes = box.changes;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QString::fromUtf8("&Удалить")))
+            action->trigger();
+    EXPECT_EQ(box.Editor().Text(), "abc");
+    EXPECT_EQ(box.changes, changes + 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "x");
+}
+
+TEST(EditBoxInputMethod, PreeditIsShownNotEditedAndCommitEditsOnce)
+{
+    Box box("ab");
+    QTest::keyClick(box.widget, Qt::Key_End);
+    const int caretX = box.widget->CaretRect().x();
+
+    QInputMethodEvent compose(QString::fromUtf8("пр"), {});
+    QApplication::sendEvent(box.widget, &compose);
+    EXPECT_EQ(box.Editor().Text(), "ab");
+    EXPECT_EQ(box.changes, 0);
+    EXPECT_GT(box.widget->CaretRect().x(), caretX) << "the preedit is not drawn at the caret";
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("при"));
+    QApplication::sendEvent(box.widget, &commit);
+    EXPECT_EQ(box.Editor().Text(), "abпри");
+    EXPECT_EQ(box.changes, 1);
+
+    // A correction of the character before the caret.
+    QInputMethodEvent correct;
+    correct.setCommitString(QString::fromUtf8("ё"), -1, 1);
+    QApplication::sendEvent(box.widget, &correct);
+    EXPECT_EQ(box.Editor().Text(), "abпрё");
+    EXPECT_EQ(box.changes, 2);
+    EXPECT_EQ(static_cast<QWidget*>(box.widget)->inputMethodQuery(Qt::ImSurroundingText).toString(), QString::fromUtf8("abпрё"));
+    EXPECT_EQ(static_cast<QWidget*>(box.widget)->inputMethodQuery(Qt::ImCursorPosition).toInt(), 5);
+}
+
+// Offsets count UTF-16 units: in "a|путь|b" the Cyrillic word is units 2..6 and
+// bytes 2..10.
+TEST(EditBoxAccessibility, TextCaretAndSelectionInUnits)
+{
+    Box box("a|путь|b");
+    QTest::keyClick(box.widget, Qt::Key_Right);
+    QTest::keyClick(box.widget, Qt::Key_Right);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(box.widget, Qt::Key_Right, Qt::ShiftModifier);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box.widget);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_EQ(accessible->text(QAccessible::Value), QString::fromUtf8("a|путь|b"));
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 8);
+    EXPECT_EQ(text->cursorPosition(), 6);
+    int start = -1, end = -1;
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 6);
+    EXPECT_EQ(text->text(2, 6), QString::fromUtf8("путь"));
+
+    text->setCursorPosition(7);
+    EXPECT_EQ(box.Editor().Caret(), 11u);
+    EXPECT_FALSE(box.Editor().HasSelection());
+    text->setSelection(0, 3, 1);
+    EXPECT_EQ(box.Editor().Anchor(), 4u);
+    EXPECT_EQ(box.Editor().Caret(), 1u);
+    EXPECT_EQ(box.changes, 0);
+}
 
 } // namespace
 } // namespace toolkit_test
