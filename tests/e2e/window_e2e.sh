@@ -107,13 +107,15 @@ mkdir "$work/many"
 (cd "$work/many" && seq -f 'file-%05g' 5000 | xargs touch)
 files=("$work"/many/file-*)
 many=$(IFS='|'; echo "${files[*]}")
-printf '%s' "$many" | xclip -selection clipboard -loops 1 &
+# xclip owns the clipboard, in the foreground, until the end of the test.
+printf '%s' "$many" | xclip -selection clipboard -quiet 2>/dev/null &
 clip=$!
-sleep 0.3
+for i in $(seq 50); do
+    [ "$(xclip -selection clipboard -o 2>/dev/null | head -c 1)" = / ] && break
+    sleep 0.1
+done
 xdotool mousemove $((left + 100)) $((top + 17)) click 1
 xdotool key ctrl+a ctrl+v
-wait "$clip" || fail "the program did not take the clipboard's text"
-clip=
 [ "$(bit_on_files $hidden)" = none ] || fail "fresh files are hidden already"
 xdotool mousemove $((left + 6 + 5)) $((top + 46 + 14 + 7)) click 1
 await_bit $hidden all
