@@ -4,7 +4,10 @@
 //   refresh run. core_us is the core's share (its two checks and the merge over the
 //   same text, timed alone right before and right after, the mean of the two, so the
 //   file system's caches are as warm as for the keystroke), toolkit_us the rest (key
-//   delivery, the edit box, the display of the outcome, painting).
+//   delivery, the edit box, the display of the outcome, painting). Both shares rest on
+//   system calls whose time varies by a percent or two from run to run, so edit_box_us
+//   also gives the part spent outside the window's change handler: the key's delivery,
+//   the splice, the layout of the slice in view and the paint.
 // - Paste: the whole list set into the edit box at once, up to the states shown, as a
 //   ratio to the core's own refresh of the same list in the same iteration.
 // - PeakRss: a fresh process that shows the window holding N paths reports its peak
@@ -61,14 +64,22 @@ void BM_Keystroke(benchmark::State& state)
     form.Show();
     QWidget* edit = qtbackend::QtBackend::WidgetOf(*form.edit1);
     QApplication::processEvents();
+    Clock::duration inHandler{};
+    const TNotifyEvent handler = form.edit1->OnChange;
+    form.edit1->OnChange = [&](TObject* sender) {
+        const auto start = Clock::now();
+        handler(sender);
+        inHandler += Clock::now() - start;
+    };
 
-    double core = 0, total = 0;
+    double core = 0, total = 0, handled = 0;
     for (auto _ : state) {
         form.edit1->SetText(withoutLast); // untimed: the list is one character short, invalid
         QTest::keyClick(edit, Qt::Key_End);
         QApplication::processEvents();
         const Clock::duration coreBefore = CoreRefresh(files.list);
 
+        inHandler = {};
         const auto start = Clock::now();
         QTest::keyClick(edit, last.toLatin1());
         QApplication::processEvents(); // the repaint of what changed
@@ -78,9 +89,11 @@ void BM_Keystroke(benchmark::State& state)
 
         state.SetIterationTime(Seconds(typed - start));
         total += Seconds(typed - start);
+        handled += Seconds(inHandler);
         core += Seconds(coreBefore + CoreRefresh(files.list)) / 2;
     }
     const double n = static_cast<double>(state.iterations());
+    state.counters["edit_box_us"] = 1e6 * (total - handled) / n;
     state.counters["core_us"] = 1e6 * core / n;
     state.counters["toolkit_us"] = 1e6 * (total - core) / n;
     state.counters["paths"] = static_cast<double>(state.range(0));

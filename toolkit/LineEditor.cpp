@@ -14,9 +14,12 @@ bool IsContinuation(char byte)
 
 } // namespace
 
+// The room kept past an assigned text lets the keystrokes that follow grow it in
+// place, instead of the first of them copying the whole list.
 void LineEditor::Assign(std::string text)
 {
     text_ = std::move(text);
+    text_.reserve(text_.size() + text_.size() / 16 + 64);
     caret_ = anchor_ = origin_ = 0;
     history_.clear();
     done_ = 0;

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -86,6 +87,9 @@ QtEditBox::~QtEditBox() = default;
 
 void QtEditBox::TextAssigned()
 {
+    // A composition in progress belongs to the text that is gone.
+    if (!preedit_.isEmpty() && hasFocus())
+        QGuiApplication::inputMethod()->reset();
     preedit_.clear();
     update();
     NotifyAccessibility(true);
@@ -575,6 +579,8 @@ void QtEditBox::AfterInput()
     ScrollToCaret();
     RestartBlink();
     update();
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
     NotifyAccessibility(false);
 }
 
