@@ -11,20 +11,28 @@ TEdit::TEdit(TComponent* owner) : TControl(owner)
 
 void TEdit::SetText(const std::string& text)
 {
-    if (text == text_)
+    if (text == Text())
         return;
-    text_ = text;
+    editor_.Assign(text);
     if (peer_)
-        peer_->SetText(text_);
+        peer_->SetText(Text());
     CallEvent(OnChange, this);
 }
 
 void TEdit::TextEdited(const std::string& text)
 {
-    if (text == text_)
+    if (text == Text())
         return;
-    text_ = text;
+    editor_.Assign(text);
     CallEvent(OnChange, this);
+}
+
+void TEdit::Edit(const std::function<void(LineEditor&)>& edit)
+{
+    const auto before = editor_.Revision();
+    edit(editor_);
+    if (editor_.Revision() != before)
+        CallEvent(OnChange, this);
 }
 
 void TEdit::DoubleClicked()

@@ -2,28 +2,37 @@
 // The edit box, the static label and the push button.
 
 #include "Controls.h"
+#include "LineEditor.h"
 
+#include <functional>
 #include <string>
 
 class TEdit : public TControl {
 public:
     explicit TEdit(TComponent* owner);
 
-    const std::string& Text() const { return text_; }
-    // A different text is shown and OnChange runs before this returns; the text that
-    // is already shown (compared exactly) changes nothing and raises nothing.
+    const std::string& Text() const { return editor_.Text(); }
+    // A different text is shown from its start, with the caret there, and OnChange
+    // runs before this returns; the text that is already shown (compared exactly)
+    // changes nothing and raises nothing.
     void SetText(const std::string& text);
+    // The caret, selection, history and scroll origin, for a peer that edits in
+    // place rather than reporting whole texts.
+    const LineEditor& Editor() const { return editor_; }
 
     TNotifyEvent OnChange;
     TNotifyEvent OnDblClick;
 
     // Input from the peer: the user changed the text (typing, pasting, deleting).
     void TextEdited(const std::string& text);
+    // Input from the peer: `edit` works on the editor (a key, a click, a paste), and
+    // OnChange runs once if the text changed.
+    void Edit(const std::function<void(LineEditor&)>& edit);
     // Input from the peer: a double-click inside the box.
     void DoubleClicked();
 
 private:
-    std::string text_;
+    LineEditor editor_;
 };
 
 class TLabel : public TControl {

@@ -18,6 +18,17 @@ int TrailingBytes(unsigned char lead)
 
 } // namespace
 
+std::size_t CharLengthAt(std::string_view text, std::size_t at)
+{
+    const int extra = TrailingBytes(static_cast<unsigned char>(text[at]));
+    if (extra <= 0 || at + static_cast<std::size_t>(extra) >= text.size())
+        return 1;
+    for (int k = 1; k <= extra; ++k)
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80)
+            return 1;
+    return 1 + static_cast<std::size_t>(extra);
+}
+
 std::u32string DecodeUtf8(std::string_view text)
 {
     std::u32string out;

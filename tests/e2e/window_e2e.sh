@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program in a real X server: types a list of three files into the edit
 # box, clicks the Hidden check box, presses space on it, then reaches the list from
-# the edit box with Shift+Tab and toggles Read-only by key; after each step it reads
-# the files' attributes from disk. Also checks the window's client size, class
-# and icon, and saves a screenshot.
+# the edit box with Shift+Tab and toggles Read-only by key; then pastes a list of
+# thousands of paths from the clipboard over the box's text and clicks the Hidden
+# box again. After each step it reads the files' attributes from disk. Also checks
+# the window's client size, class and icon, and saves a screenshot.
 # Usage: window_e2e.sh PROGRAM ATTRIBUTE_WORD_TOOL SCREENSHOT_PNG
 set -euo pipefail
 program=$1 wordtool=$2 shot=$3
@@ -14,9 +15,10 @@ if [ -z "${E2E_IN_X:-}" ]; then
 fi
 
 work=$(mktemp -d)
-app=
+app= clip=
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null || true
+    [ -n "$clip" ] && kill "$clip" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -98,6 +100,49 @@ xdotool key shift+Tab Down space
 await_bit $readonly all
 [ "$(bit_on_files $hidden)" = none ] || fail "Hidden changed with Read-only"
 echo "Shift+Tab, Down, space: every file read-only"
+
+# A paste of many paths: the clipboard holds them joined, Ctrl+A and Ctrl+V in the
+# edit box put them in place of the three, and a click on the Hidden box hides them all.
+mkdir "$work/many"
+(cd "$work/many" && seq -f 'file-%05g' 5000 | xargs touch)
+files=("$work"/many/file-*)
+many=$(IFS='|'; echo "${files[*]}")
+# xclip owns the clipboard, in the foreground, until the end of the test.
+printf '%s' "$many" | xclip -selection clipboard -quiet 2>/dev/null &
+clip=$!
+for i in $(seq 50); do
+    [ "$(xclip -selection clipboard -o 2>/dev/null | head -c 1)" = / ] && break
+    sleep 0.1
+done
+# The status line under the box, as pixels: it changes when the pasted list is counted.
+status() { import -window root -crop "240x14+$((left + 46))+$((top + 30))" +repage rgb:- | md5sum; }
+before=$(status)
+xdotool mousemove $((left + 100)) $((top + 17)) click 1
+xdotool key ctrl+a ctrl+v
+for i in $(seq 200); do
+    [ "$(status)" != "$before" ] && break
+    sleep 0.1
+done
+[ "$(status)" != "$before" ] || fail "the status line did not change after the paste"
+[ "$(bit_on_files $hidden)" = none ] || fail "fresh files are hidden already"
+xdotool mousemove $((left + 6 + 5)) $((top + 46 + 14 + 7)) click 1
+await_bit $hidden all
+echo "paste of ${#files[@]} paths (${#many} bytes), click on the Hidden box: every one hidden"
+
+# X11's primary selection: selecting all offers the list, and after the box is
+# emptied a middle-click pastes it back; a click on the Hidden box then shows it whole.
+xdotool mousemove $((left + 100)) $((top + 17)) click 1
+xdotool key ctrl+a
+for i in $(seq 50); do
+    [ "$(xclip -selection primary -o 2>/dev/null)" = "$many" ] && break
+    sleep 0.1
+done
+[ "$(xclip -selection primary -o 2>/dev/null)" = "$many" ] || fail "selecting all did not offer the list as the primary selection"
+xdotool key BackSpace
+xdotool click 2
+xdotool mousemove $((left + 6 + 5)) $((top + 46 + 14 + 7)) click 1
+await_bit $hidden none
+echo "select all, erase, middle-click, click on the Hidden box: no file hidden"
 
 xdotool mousemove $((left + 200)) $((top + 100))
 import -window root -crop "$((width + 40))x$((height + 40))+$((left - 20))+$((top - 20))" +repage "$shot"

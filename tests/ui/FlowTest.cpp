@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
@@ -67,7 +66,6 @@ protected:
         data.setData(QStringLiteral("text/uri-list"), list);
         Drop(data);
     }
-    std::string EditShows() const { return static_cast<QLineEdit*>(EditWidget())->text().toStdString(); }
 };
 
 TEST_F(FlowTest, TypingShowsCountAndMergedStates)
@@ -111,7 +109,7 @@ TEST_F(FlowTest, DialogChoiceIsJoinedAndSameChoiceRaisesNoChange)
     backend->answers = {{true, {a, b, c}, 1, {}}, {true, {a, b, c}, 1, {}}};
     QTest::mouseClick(qtbackend::QtBackend::WidgetOf(*form->btn1), Qt::LeftButton);
     EXPECT_EQ(form->edit1->Text(), a + "|" + b + "|" + c);
-    EXPECT_EQ(static_cast<QLineEdit*>(EditWidget())->text().toStdString(), form->edit1->Text());
+    EXPECT_EQ(ShownText(), form->edit1->Text());
     EXPECT_EQ(form->label1->Caption(), "3 файл(ов)");
     EXPECT_EQ(States()[ReadOnlyRow], 'G');
 
@@ -144,7 +142,7 @@ TEST_F(FlowTest, ThousandsOfLongPathsReachTheBoxWhole)
     form->OpenFiles();
     const std::string joined = morvane::JoinPaths(paths);
     ASSERT_GT(joined.size(), 32767u);
-    EXPECT_EQ(static_cast<QLineEdit*>(EditWidget())->text().toStdString(), joined);
+    EXPECT_EQ(ShownText(), joined);
     EXPECT_EQ(form->label1->Caption(), "3000 файл(ов)");
 }
 
@@ -281,7 +279,7 @@ TEST_P(Unlistables, AreRefusedWholeAndNothingIsWritten)
         EXPECT_TRUE(boxText.contains(QString::fromStdString(folder + "/" + name))) << boxText.toStdString();
     EXPECT_FALSE(boxText.contains(QStringLiteral("other"))) << boxText.toStdString();
     EXPECT_EQ(form->edit1->Text(), keep);
-    EXPECT_EQ(EditShows(), keep);
+    EXPECT_EQ(ShownText(), keep);
     EXPECT_EQ(form->label1->Caption(), "1 файл(ов)");
 
     ClickBox(HiddenRow);

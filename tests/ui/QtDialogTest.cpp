@@ -9,15 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -129,7 +126,7 @@ TEST_F(QtDialogs, NamesBeyondTheDefaultLimitReachTheEditWhole)
 
 // Qt's own texts come in Russian from Qt's translations, which do not follow the
 // locale (the tests run in whatever locale they are given): the open dialog's
-// title, labels and buttons, and the edit box's menu.
+// title, labels and buttons. (The edit box's menu is the box's own, in Russian too.)
 TEST_F(QtDialogs, QtsOwnTextsAreRussianWhateverTheLocale)
 {
     TForm1 form(nullptr);
@@ -150,23 +147,11 @@ TEST_F(QtDialogs, QtsOwnTextsAreRussianWhateverTheLocale)
     });
     form.OpenFiles();
 
-    auto* edit = qobject_cast<QLineEdit*>(qtbackend::QtBackend::WidgetOf(*form.edit1));
-    ASSERT_NE(edit, nullptr);
-    const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
-    QStringList menuItems;
-    for (const QAction* action : menu->actions())
-        if (!action->isSeparator())
-            menuItems << action->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
-
     EXPECT_EQ(title, QString::fromUtf8("Открыть"));
     EXPECT_EQ(labels[QStringLiteral("lookInLabel")], QString::fromUtf8("Перейти к:"));
     EXPECT_EQ(labels[QStringLiteral("fileNameLabel")], QString::fromUtf8("&Имя файла:"));
     EXPECT_EQ(labels[QStringLiteral("fileTypeLabel")], QString::fromUtf8("Типы файлов:"));
     EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("&Открыть"), QString::fromUtf8("Отмена")}));
-    EXPECT_EQ(menuItems, (QStringList{QString::fromUtf8("&Отменить действие"), QString::fromUtf8("&Повторить действие"),
-                                      QString::fromUtf8("&Вырезать"), QString::fromUtf8("&Копировать"),
-                                      QString::fromUtf8("В&ставить"), QString::fromUtf8("Удалить"),
-                                      QString::fromUtf8("Выделить всё")}));
 }
 
 // Names on disk whose bytes Qt shows differently, chosen in the real dialog by the

@@ -1,7 +1,9 @@
 #include "UiFixture.h"
 
 #include "AttributeStates.h"
+#include "QtPeer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -165,3 +167,16 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace ui_test {
+
+std::string UiTest::ShownText() const
+{
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(EditWidget());
+    if (!box || !box->textInterface())
+        return "<no text interface>";
+    QAccessibleTextInterface* text = box->textInterface();
+    return qtbackend::FromQString(text->text(0, text->characterCount())); // bytes as the box holds them
+}
+
+} // namespace ui_test

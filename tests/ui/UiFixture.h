@@ -104,6 +104,8 @@ protected:
     static void TypeInto(QWidget* widget, const std::string& text);
     // The four rows' states as letters, e.g. "UGUC".
     std::string States() const;
+    // The text the edit box shows, as assistive technology reads it.
+    std::string ShownText() const;
 
     QWidget* EditWidget() const { return qtbackend::QtBackend::WidgetOf(*form->edit1); }
     QWidget* ListWidget() const { return qtbackend::QtBackend::WidgetOf(*form->attrChange); }

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
-#include <QLineEdit>
 #include <QScreen>
 
 namespace ui_test {
@@ -30,7 +29,7 @@ TEST_F(WindowTest, OpensInItsStartState)
     EXPECT_LE(std::abs(window->geometry().center().y() - screen.center().y()), 1);
 
     EXPECT_EQ(form->edit1->Text(), "");
-    EXPECT_EQ(static_cast<QLineEdit*>(EditWidget())->text(), "");
+    EXPECT_EQ(ShownText(), "");
     EXPECT_EQ(form->label1->Caption(), std::string(morvane::NoFilesText));
     EXPECT_EQ(form->label1->Font().Color, clGray);
     EXPECT_FALSE(form->attrChange->Enabled());

@@ -1,53 +1,28 @@
-// The simple controls: edit box, label and button, each a stock Qt widget that
-// reports its input to its control.
+// The simple controls: edit box, label and button, each a Qt widget that reports its
+// input to its control.
 
 #include "QtBackend.h"
+#include "QtEditBox.h"
 #include "QtPeer.h"
 #include "StdCtrls.h"
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
-
-#include <limits>
 
 namespace qtbackend {
 namespace {
 
-class EditWidget final : public QLineEdit {
-public:
-    EditWidget(TEdit& edit, QWidget* parent) : QLineEdit(parent), edit_(edit)
-    {
-        // Path lists of thousands of long paths must fit whole.
-        setMaxLength(std::numeric_limits<int>::max());
-        // Files dropped here go to the window, which joins them like the dialog.
-        setAcceptDrops(false);
-        connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { edit_.TextEdited(FromQString(text)); });
-    }
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        QLineEdit::mouseDoubleClickEvent(event);
-        if (event->button() == Qt::LeftButton)
-            edit_.DoubleClicked();
-    }
-
-private:
-    TEdit& edit_;
-};
-
-// Text set here is not input: setText raises no textEdited.
+// The edit box is our own widget, which lays out only what is in view.
 class EditPeer final : public QtPeer<ControlPeer> {
 public:
-    EditPeer(TEdit& edit, QWidget* parent) : EditPeer(new EditWidget(edit, parent)) {}
-    void SetText(const std::string& text) override { line_->setText(ToQString(text)); }
+    EditPeer(TEdit& edit, QWidget* parent) : EditPeer(new QtEditBox(edit, parent)) {}
+    // The text is the control's own; the widget shows it from its start.
+    void SetText(const std::string&) override { box_->TextAssigned(); }
 
 private:
-    explicit EditPeer(QLineEdit* line) : QtPeer(line), line_(line) {}
-    QLineEdit* line_;
+    explicit EditPeer(QtEditBox* box) : QtPeer(box), box_(box) {}
+    QtEditBox* box_;
 };
 
 class LabelPeer final : public QtPeer<ControlPeer> {

@@ -1,0 +1,238 @@
+#include "LineEditor.h"
+
+#include "Text.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+bool IsContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+// The room kept past an assigned text lets the keystrokes that follow grow it in
+// place, instead of the first of them copying the whole list.
+void LineEditor::Assign(std::string text)
+{
+    text_ = std::move(text);
+    text_.reserve(text_.size() + text_.size() / 16 + 64);
+    caret_ = anchor_ = origin_ = 0;
+    history_.clear();
+    done_ = 0;
+    Changed();
+}
+
+std::size_t LineEditor::Next(std::size_t position) const
+{
+    return position >= text_.size() ? text_.size() : position + CharLengthAt(text_, position);
+}
+
+// A lead byte always starts a character; a continuation byte does only when no lead
+// before it takes it, so the farthest lead that ends exactly here wins.
+std::size_t LineEditor::Previous(std::size_t position) const
+{
+    if (position == 0)
+        return 0;
+    for (std::size_t back = std::min<std::size_t>(4, position); back > 1; --back) {
+        const std::size_t start = position - back;
+        if (!IsContinuation(text_[start]) && Next(start) == position)
+            return start;
+    }
+    return position - 1;
+}
+
+char32_t LineEditor::CharAt(std::size_t position) const
+{
+    const std::size_t length = CharLengthAt(text_, position);
+    const auto lead = static_cast<unsigned char>(text_[position]);
+    if (length == 1)
+        return lead;
+    char32_t code = lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length; ++k)
+        code = (code << 6) | (static_cast<unsigned char>(text_[position + k]) & 0x3F);
+    return code;
+}
+
+// Letters and digits of any script make words; ASCII punctuation, such as the path
+// separators and the list's bar, and spaces part them.
+bool LineEditor::IsWordCharAt(std::size_t position) const
+{
+    const char32_t c = CharAt(position);
+    if (c >= 0x80)
+        return CharLengthAt(text_, position) > 1;
+    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'_';
+}
+
+// The start of the word before the position: back over separators, then over the word.
+std::size_t LineEditor::WordLeftOf(std::size_t position) const
+{
+    while (position > 0 && !IsWordCharAt(Previous(position)))
+        position = Previous(position);
+    while (position > 0 && IsWordCharAt(Previous(position)))
+        position = Previous(position);
+    return position;
+}
+
+// The start of the next word: over the rest of this word, then over separators.
+std::size_t LineEditor::WordRightOf(std::size_t position) const
+{
+    while (position < text_.size() && IsWordCharAt(position))
+        position = Next(position);
+    while (position < text_.size() && !IsWordCharAt(position))
+        position = Next(position);
+    return position;
+}
+
+void LineEditor::Move(Motion motion, bool extend)
+{
+    // Without Shift, Left and Right on a selection go to its edge.
+    if (!extend && HasSelection() && (motion == Motion::CharLeft || motion == Motion::CharRight)) {
+        MoveTo(motion == Motion::CharLeft ? SelectionStart() : SelectionEnd(), false);
+        return;
+    }
+    switch (motion) {
+    case Motion::CharLeft: return MoveTo(Previous(caret_), extend);
+    case Motion::CharRight: return MoveTo(Next(caret_), extend);
+    case Motion::WordLeft: return MoveTo(WordLeftOf(caret_), extend);
+    case Motion::WordRight: return MoveTo(WordRightOf(caret_), extend);
+    case Motion::Home: return MoveTo(0, extend);
+    case Motion::End: return MoveTo(text_.size(), extend);
+    }
+}
+
+void LineEditor::MoveTo(std::size_t position, bool extend)
+{
+    caret_ = std::min(position, text_.size());
+    if (!extend)
+        anchor_ = caret_;
+}
+
+void LineEditor::SelectAll()
+{
+    anchor_ = 0;
+    caret_ = text_.size();
+}
+
+bool LineEditor::Insert(std::string_view text, EditKind kind)
+{
+    return Splice(SelectionStart(), SelectionEnd(), text, kind);
+}
+
+bool LineEditor::EraseBackward(bool word)
+{
+    if (HasSelection())
+        return Splice(SelectionStart(), SelectionEnd(), {}, EditKind::Other);
+    return Splice(word ? WordLeftOf(caret_) : Previous(caret_), caret_, {}, EditKind::Erasing);
+}
+
+bool LineEditor::EraseForward(bool word)
+{
+    if (HasSelection())
+        return Splice(SelectionStart(), SelectionEnd(), {}, EditKind::Other);
+    return Splice(caret_, word ? WordRightOf(caret_) : Next(caret_), {}, EditKind::Erasing);
+}
+
+bool LineEditor::Splice(std::size_t from, std::size_t to, std::string_view with, EditKind kind)
+{
+    const std::string_view removed = std::string_view(text_).substr(from, to - from);
+    if (removed == with) {
+        MoveTo(from + with.size(), false);
+        return false;
+    }
+    history_.resize(done_); // a new edit drops what could be redone
+    Step* last = history_.empty() ? nullptr : &history_.back();
+    const bool noSelection = !HasSelection();
+    if (last && kind == EditKind::Typing && last->kind == kind && removed.empty() && noSelection &&
+        last->at + last->inserted.size() == from) {
+        last->inserted.append(with);
+    } else if (last && kind == EditKind::Erasing && last->kind == kind && noSelection && last->inserted.empty() &&
+               (to == last->at || from == last->at)) {
+        if (to == last->at) { // Backspace again
+            last->removed.insert(0, removed);
+            last->at = from;
+        } else { // Delete again
+            last->removed.append(removed);
+        }
+    } else {
+        history_.push_back({from, std::string(removed), std::string(with), caret_, anchor_, kind});
+    }
+    done_ = history_.size();
+    text_.replace(from, to - from, with);
+    MoveTo(from + with.size(), false);
+    origin_ = std::min(origin_, from);
+    Changed();
+    return true;
+}
+
+bool LineEditor::Undo()
+{
+    if (!CanUndo())
+        return false;
+    const Step& step = history_[--done_];
+    text_.replace(step.at, step.inserted.size(), step.removed);
+    caret_ = std::min(step.caretBefore, text_.size());
+    anchor_ = std::min(step.anchorBefore, text_.size());
+    origin_ = std::min(origin_, step.at);
+    Changed();
+    return true;
+}
+
+bool LineEditor::Redo()
+{
+    if (!CanRedo())
+        return false;
+    const Step& step = history_[done_++];
+    text_.replace(step.at, step.removed.size(), step.inserted);
+    MoveTo(step.at + step.inserted.size(), false);
+    origin_ = std::min(origin_, step.at);
+    Changed();
+    return true;
+}
+
+void LineEditor::SetOrigin(std::size_t position)
+{
+    origin_ = std::min(position, text_.size());
+}
+
+void LineEditor::ScrollToCaret(double width, double caretWidth, const CharWidth& charWidth)
+{
+    const double room = std::max(0.0, width - caretWidth);
+    if (caret_ < origin_) {
+        origin_ = caret_;
+    } else {
+        double used = 0;
+        for (std::size_t at = origin_; at < caret_ && used <= room; at = Next(at))
+            used += charWidth(CharAt(at));
+        if (used > room) { // past the right edge: the caret goes to that edge
+            origin_ = caret_;
+            used = 0;
+            while (origin_ > 0) {
+                const std::size_t before = Previous(origin_);
+                used += charWidth(CharAt(before));
+                if (used > room)
+                    break;
+                origin_ = before;
+            }
+            return;
+        }
+    }
+    double used = 0;
+    for (std::size_t at = origin_; at < text_.size() && used <= room; at = Next(at))
+        used += charWidth(CharAt(at));
+    while (origin_ > 0 && used <= room) {
+        const std::size_t before = Previous(origin_);
+        used += charWidth(CharAt(before));
+        if (used > room)
+            break;
+        origin_ = before;
+    }
+}
+
+void LineEditor::Changed()
+{
+    ++revision_;
+}

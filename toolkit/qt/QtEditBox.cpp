@@ -1,0 +1,657 @@
+#include "QtEditBox.h"
+
+#include "QtPeer.h"
+#include "StdCtrls.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOptionFrame>
+#include <QTextFormat>
+
+#include <algorithm>
+#include <string>
+
+namespace qtbackend {
+
+void InstallEditAccessibility(); // QtEditAccessible.cpp
+
+namespace {
+
+using Motion = LineEditor::Motion;
+
+// Characters laid out on either side of the view, so that shaping sees its neighbours.
+constexpr int ContextChars = 4;
+// The caret stops blinking, and stays shown, this long after the last input, so that
+// an idle window does no work.
+constexpr int BlinkTimeoutMs = 10000;
+constexpr int DragScrollMs = 50;
+// The gap between the frame's contents and the text, as Qt's own line edit keeps it.
+constexpr int HorizontalMargin = 2;
+constexpr int VerticalMargin = 1;
+
+QString CharString(const std::string& text, std::size_t at, std::size_t length)
+{
+    return ToQString(text.substr(at, length));
+}
+
+qreal CharAdvance(const QFontMetricsF& metrics, char32_t c)
+{
+    if (c < 0x10000)
+        return metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
+    return metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
+}
+
+} // namespace
+
+int Utf16Length(const LineEditor& editor, std::size_t from, std::size_t to)
+{
+    int units = 0;
+    for (; from < to; from = editor.Next(from))
+        units += editor.CharAt(from) >= 0x10000 ? 2 : 1;
+    return units;
+}
+
+std::size_t PositionAfterUnits(const LineEditor& editor, std::size_t from, int units)
+{
+    for (; units < 0 && from > 0; from = editor.Previous(from))
+        units += editor.CharAt(editor.Previous(from)) >= 0x10000 ? 2 : 1;
+    for (; units > 0 && from < editor.Text().size(); from = editor.Next(from))
+        units -= editor.CharAt(from) >= 0x10000 ? 2 : 1;
+    return from;
+}
+
+QtEditBox::QtEditBox(TEdit& edit, QWidget* parent) : QWidget(parent), edit_(edit)
+{
+    InstallEditAccessibility();
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_KeyCompression, false);
+    setCursor(Qt::IBeamCursor);
+    setAutoFillBackground(false);
+    // Files dropped here go to the window, which joins them like the dialog.
+    setAcceptDrops(false);
+}
+
+QtEditBox::~QtEditBox() = default;
+
+void QtEditBox::TextAssigned()
+{
+    // A composition in progress belongs to the text that is gone.
+    if (!preedit_.isEmpty() && hasFocus())
+        QGuiApplication::inputMethod()->reset();
+    preedit_.clear();
+    update();
+    NotifyAccessibility(true);
+}
+
+QRect QtEditBox::TextArea() const
+{
+    QStyleOptionFrame panel;
+    panel.initFrom(this);
+    panel.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, this);
+    return style()
+        ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+        .adjusted(HorizontalMargin, VerticalMargin, -HorizontalMargin, -VerticalMargin);
+}
+
+// The slice reaches from a few characters before the origin to a few past the right
+// edge; its extent comes from the font's cached advances, and only the slice is
+// shaped, once for each change of what is in view.
+const QtEditBox::Slice& QtEditBox::CurrentSlice()
+{
+    const LineEditor& editor = edit_.Editor();
+    const int width = TextArea().width();
+    if (slice_ && slice_->revision == editor.Revision() && slice_->origin == editor.Origin() &&
+        slice_->width == width && slice_->font == font() && slice_->preedit == preedit_ &&
+        slice_->preeditCursor == preeditCursor_)
+        return *slice_;
+
+    auto slice = std::make_unique<Slice>();
+    slice->revision = editor.Revision();
+    slice->origin = editor.Origin();
+    slice->width = width;
+    slice->font = font();
+    slice->preedit = preedit_;
+    slice->preeditCursor = preeditCursor_;
+
+    const std::string& text = editor.Text();
+    std::size_t start = editor.Origin();
+    for (int i = 0; i < ContextChars && start > 0; ++i)
+        start = editor.Previous(start);
+    const QFontMetricsF metrics(font());
+    std::size_t end = editor.Origin();
+    for (qreal used = 0; end < text.size() && used <= width; end = editor.Next(end))
+        used += CharAdvance(metrics, editor.CharAt(end));
+    for (int i = 0; i < ContextChars && end < text.size(); ++i)
+        end = editor.Next(end);
+    slice->start = start;
+    slice->end = end;
+
+    QString shown;
+    for (std::size_t at = start; at < end; at = editor.Next(at)) {
+        if (at == editor.Caret() && !preedit_.isEmpty()) {
+            slice->preeditAt = int(shown.size());
+            shown += preedit_;
+        }
+        slice->units.emplace_back(at, int(shown.size()));
+        shown += CharString(text, at, editor.Next(at) - at);
+    }
+    if (end == editor.Caret() && !preedit_.isEmpty()) {
+        slice->preeditAt = int(shown.size());
+        shown += preedit_;
+    }
+    slice->units.emplace_back(end, int(shown.size()));
+
+    slice->layout.setText(shown);
+    slice->layout.setFont(font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    slice->layout.setTextOption(option);
+    if (slice->preeditAt >= 0) {
+        QList<QTextLayout::FormatRange> formats = preeditFormats_;
+        for (QTextLayout::FormatRange& range : formats)
+            range.start += slice->preeditAt;
+        slice->layout.setFormats(formats);
+    }
+    slice->layout.beginLayout();
+    QTextLine line = slice->layout.createLine();
+    line.setLineWidth(1e9);
+    slice->layout.endLayout();
+    shaped_ += std::uint64_t(shown.size());
+    slice->originX = line.cursorToX(LayoutIndex(*slice, editor.Origin()));
+    slice_ = std::move(slice);
+    return *slice_;
+}
+
+// A position inside the slice as an index of the layout's string; the preedit sits
+// at the caret and counts as after it.
+int QtEditBox::LayoutIndex(const Slice& slice, std::size_t position) const
+{
+    const auto& units = slice.units;
+    if (position <= units.front().first)
+        return units.front().second;
+    if (position >= units.back().first)
+        return units.back().second;
+    auto it = std::lower_bound(units.begin(), units.end(), position,
+                               [](const std::pair<std::size_t, int>& unit, std::size_t p) { return unit.first < p; });
+    return it->second;
+}
+
+std::size_t QtEditBox::PositionOfIndex(const Slice& slice, int index) const
+{
+    const auto& units = slice.units;
+    if (slice.preeditAt >= 0 && index >= slice.preeditAt && index <= slice.preeditAt + slice.preedit.size())
+        return edit_.Editor().Caret();
+    auto it = std::upper_bound(units.begin(), units.end(), index,
+                               [](int i, const std::pair<std::size_t, int>& unit) { return i < unit.second; });
+    return it == units.begin() ? units.front().first : std::prev(it)->first;
+}
+
+QRect QtEditBox::CaretRect()
+{
+    const Slice& slice = CurrentSlice();
+    const QRect area = TextArea();
+    const QTextLine line = slice.layout.lineAt(0);
+    int index = LayoutIndex(slice, edit_.Editor().Caret());
+    if (slice.preeditAt >= 0)
+        index = slice.preeditAt + preeditCursor_;
+    const qreal x = area.left() + line.cursorToX(index) - slice.originX;
+    const int top = area.top() + (area.height() - int(line.height())) / 2;
+    const int width = std::max(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+    return QRect(int(x), top, width, int(line.height()) + 1);
+}
+
+QRect QtEditBox::CharacterRect(std::size_t position)
+{
+    const Slice& slice = CurrentSlice();
+    if (position < slice.start || position >= slice.end)
+        return {};
+    const QRect area = TextArea();
+    const QTextLine line = slice.layout.lineAt(0);
+    const qreal left = line.cursorToX(LayoutIndex(slice, position)) - slice.originX;
+    const qreal right = line.cursorToX(LayoutIndex(slice, edit_.Editor().Next(position))) - slice.originX;
+    const int top = area.top() + (area.height() - int(line.height())) / 2;
+    return QRect(area.left() + int(left), top, std::max(1, int(right - left)), int(line.height()));
+}
+
+void QtEditBox::ScrollTo(std::size_t position)
+{
+    edit_.Edit([&](LineEditor& e) { e.SetOrigin(position); });
+    update();
+}
+
+std::size_t QtEditBox::PositionAt(QPoint point)
+{
+    const Slice& slice = CurrentSlice();
+    const qreal x = point.x() - TextArea().left() + slice.originX;
+    return PositionOfIndex(slice, slice.layout.lineAt(0).xToCursor(x));
+}
+
+void QtEditBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    panel.initFrom(this);
+    panel.rect = rect();
+    panel.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, this);
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+
+    const QRect area = TextArea();
+    painter.setClipRect(area, Qt::IntersectClip);
+    const Slice& slice = CurrentSlice();
+    const LineEditor& editor = edit_.Editor();
+    const QTextLine line = slice.layout.lineAt(0);
+    const QPointF at(area.left() - slice.originX, area.top() + (area.height() - line.height()) / 2);
+
+    QList<QTextLayout::FormatRange> selections;
+    if (editor.HasSelection() && editor.SelectionEnd() > slice.start && editor.SelectionStart() < slice.end) {
+        const int from = LayoutIndex(slice, editor.SelectionStart());
+        const int to = LayoutIndex(slice, editor.SelectionEnd());
+        QTextLayout::FormatRange range;
+        range.start = from;
+        range.length = to - from;
+        range.format.setBackground(palette().brush(QPalette::Highlight));
+        range.format.setForeground(palette().brush(QPalette::HighlightedText));
+        selections.push_back(range);
+    }
+    painter.setPen(palette().color(QPalette::Text));
+    slice.layout.draw(&painter, at, selections);
+    if (hasFocus() && caretShown_ && isEnabled())
+        painter.fillRect(CaretRect(), palette().color(QPalette::Text));
+}
+
+bool QtEditBox::event(QEvent* event)
+{
+    // The keys this box edits with are its own, ahead of any window shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const auto mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        const bool ctrl = mods == Qt::ControlModifier;
+        switch (key->key()) {
+        case Qt::Key_A: case Qt::Key_C: case Qt::Key_X: case Qt::Key_V: case Qt::Key_Z: case Qt::Key_Y:
+        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Backspace:
+            if (ctrl)
+                key->accept();
+            break;
+        case Qt::Key_Insert: case Qt::Key_Delete: case Qt::Key_Home: case Qt::Key_End:
+            key->accept();
+            break;
+        default:
+            if (mods == Qt::NoModifier && !key->text().isEmpty() && key->text().at(0).isPrint())
+                key->accept();
+            break;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void QtEditBox::keyPressEvent(QKeyEvent* event)
+{
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool alt = mods & (Qt::AltModifier | Qt::MetaModifier);
+    auto move = [&](Motion motion) {
+        edit_.Edit([&](LineEditor& e) { e.Move(motion, shift); });
+        if (shift)
+            PublishSelection();
+    };
+    bool handled = !alt;
+    if (alt) {
+    } else if (ctrl) {
+        switch (event->key()) {
+        case Qt::Key_A:
+            edit_.Edit([](LineEditor& e) { e.SelectAll(); });
+            PublishSelection();
+            break;
+        case Qt::Key_C: case Qt::Key_Insert: Copy(); break;
+        case Qt::Key_X: Cut(); break;
+        case Qt::Key_V: Paste(false); break;
+        case Qt::Key_Z: edit_.Edit([&](LineEditor& e) { shift ? e.Redo() : e.Undo(); }); break;
+        case Qt::Key_Y: edit_.Edit([](LineEditor& e) { e.Redo(); }); break;
+        case Qt::Key_Left: move(Motion::WordLeft); break;
+        case Qt::Key_Right: move(Motion::WordRight); break;
+        case Qt::Key_Home: move(Motion::Home); break;
+        case Qt::Key_End: move(Motion::End); break;
+        case Qt::Key_Backspace: edit_.Edit([](LineEditor& e) { e.EraseBackward(true); }); break;
+        case Qt::Key_Delete: edit_.Edit([](LineEditor& e) { e.EraseForward(true); }); break;
+        default: handled = false; break;
+        }
+    } else {
+        switch (event->key()) {
+        case Qt::Key_Left: move(Motion::CharLeft); break;
+        case Qt::Key_Right: move(Motion::CharRight); break;
+        case Qt::Key_Home: move(Motion::Home); break;
+        case Qt::Key_End: move(Motion::End); break;
+        case Qt::Key_Backspace: edit_.Edit([](LineEditor& e) { e.EraseBackward(false); }); break;
+        case Qt::Key_Insert:
+            if (shift)
+                Paste(false);
+            else
+                handled = false;
+            break;
+        case Qt::Key_Delete:
+            if (shift)
+                Cut();
+            else
+                edit_.Edit([](LineEditor& e) { e.EraseForward(false); });
+            break;
+        default: {
+            const QString text = event->text();
+            if (!text.isEmpty() && text.at(0).isPrint()) {
+                const std::string typed = FromQString(text);
+                edit_.Edit([&](LineEditor& e) { e.Insert(typed, LineEditor::EditKind::Typing); });
+            } else {
+                handled = false;
+            }
+        }
+        }
+    }
+    if (!handled) {
+        event->ignore();
+        return;
+    }
+    AfterInput();
+}
+
+void QtEditBox::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        const std::size_t position = PositionAt(at);
+        const bool extend = event->modifiers() & Qt::ShiftModifier;
+        edit_.Edit([&](LineEditor& e) { e.MoveTo(position, extend); });
+        dragging_ = true;
+        dragX_ = at.x();
+        AfterInput();
+    } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        const std::size_t position = PositionAt(at);
+        edit_.Edit([&](LineEditor& e) { e.MoveTo(position, false); });
+        Paste(true);
+        AfterInput();
+    } else {
+        QWidget::mousePressEvent(event);
+    }
+}
+
+void QtEditBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!dragging_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    dragX_ = event->position().toPoint().x();
+    const QRect area = TextArea();
+    if (dragX_ < area.left() || dragX_ > area.right()) {
+        if (!dragTimer_.isActive())
+            dragTimer_.start(DragScrollMs, this);
+    } else {
+        dragTimer_.stop();
+    }
+    const std::size_t position = PositionAt(QPoint(dragX_, area.center().y()));
+    edit_.Edit([&](LineEditor& e) { e.MoveTo(position, true); });
+    AfterInput();
+}
+
+void QtEditBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    if (dragging_ && edit_.Editor().HasSelection())
+        PublishSelection();
+    dragging_ = false;
+    dragTimer_.stop();
+}
+
+// A double-click opens the dialog; it selects no word.
+void QtEditBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        edit_.DoubleClicked();
+}
+
+std::unique_ptr<QMenu> QtEditBox::CreateContextMenu()
+{
+    auto menu = std::make_unique<QMenu>(this);
+    const LineEditor& editor = edit_.Editor();
+    auto add = [&](const char* caption, const char* keys, bool enabled, auto action) {
+        QString text = QString::fromUtf8(caption);
+        if (keys)
+            text += QLatin1Char('\t') + QKeySequence(QString::fromLatin1(keys)).toString(QKeySequence::NativeText);
+        QAction* item = menu->addAction(text);
+        item->setEnabled(enabled && isEnabled());
+        connect(item, &QAction::triggered, this, [this, action] {
+            action();
+            AfterInput();
+        });
+    };
+    const bool selection = editor.HasSelection();
+    add("&Отменить", "Ctrl+Z", editor.CanUndo(), [this] { edit_.Edit([](LineEditor& e) { e.Undo(); }); });
+    add("&Повторить", "Ctrl+Shift+Z", editor.CanRedo(), [this] { edit_.Edit([](LineEditor& e) { e.Redo(); }); });
+    menu->addSeparator();
+    add("&Вырезать", "Ctrl+X", selection, [this] { Cut(); });
+    add("&Копировать", "Ctrl+C", selection, [this] { Copy(); });
+    add("Вст&авить", "Ctrl+V", !QGuiApplication::clipboard()->text().isEmpty(), [this] { Paste(false); });
+    add("&Удалить", nullptr, selection, [this] { edit_.Edit([](LineEditor& e) { e.EraseForward(false); }); });
+    menu->addSeparator();
+    const bool all = editor.SelectionStart() == 0 && editor.SelectionEnd() == editor.Text().size();
+    add("Выделить &всё", "Ctrl+A", !editor.Text().empty() && !all, [this] {
+        edit_.Edit([](LineEditor& e) { e.SelectAll(); });
+        PublishSelection();
+    });
+    return menu;
+}
+
+void QtEditBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::unique_ptr<QMenu> menu = CreateContextMenu();
+    menu->exec(event->globalPos());
+}
+
+void QtEditBox::focusInEvent(QFocusEvent* event)
+{
+    // Reached by Tab, the box selects its whole text, as system edit boxes do.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        edit_.Edit([](LineEditor& e) { e.SelectAll(); });
+    QWidget::focusInEvent(event);
+    AfterInput();
+}
+
+void QtEditBox::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    blinkTimer_.stop();
+    dragTimer_.stop();
+    dragging_ = false;
+    update();
+}
+
+void QtEditBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    const std::string commit = FromQString(event->commitString());
+    if (!commit.empty() || event->replacementLength() > 0) {
+        // The replacement range counts UTF-16 units from the caret.
+        edit_.Edit([&](LineEditor& e) {
+            if (event->replacementLength() > 0) {
+                const std::size_t from = PositionAfterUnits(e, e.Caret(), event->replacementStart());
+                e.MoveTo(from, false);
+                e.MoveTo(PositionAfterUnits(e, from, event->replacementLength()), true);
+            }
+            e.Insert(commit);
+        });
+    }
+    preedit_ = event->preeditString();
+    preeditCursor_ = int(preedit_.size());
+    preeditFormats_.clear();
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor) {
+            preeditCursor_ = attribute.start;
+        } else if (attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = attribute.value.value<QTextFormat>().toCharFormat();
+            if (format.isValid())
+                preeditFormats_.push_back({attribute.start, attribute.length, format});
+        }
+    }
+    event->accept();
+    AfterInput();
+}
+
+// The surrounding text is the few hundred characters around the caret, enough for an
+// input method's context without copying a list of any length.
+QVariant QtEditBox::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    constexpr int Around = 256;
+    const LineEditor& editor = edit_.Editor();
+    std::size_t from = editor.Caret(), to = editor.Caret();
+    for (int i = 0; i < Around; ++i) {
+        from = editor.Previous(from);
+        to = editor.Next(to);
+    }
+    auto units = [&](std::size_t a, std::size_t b) { return Utf16Length(editor, a, b); };
+    switch (query) {
+    case Qt::ImEnabled: return isEnabled();
+    case Qt::ImCursorRectangle: return const_cast<QtEditBox*>(this)->CaretRect();
+    case Qt::ImFont: return font();
+    case Qt::ImSurroundingText: return ToQString(editor.Text().substr(from, to - from));
+    case Qt::ImCursorPosition: return units(from, editor.Caret());
+    case Qt::ImAnchorPosition:
+        return units(from, std::clamp(editor.Anchor(), from, to));
+    case Qt::ImCurrentSelection: return ToQString(editor.SelectedText());
+    case Qt::ImMaximumTextLength: return QVariant();
+    case Qt::ImHints: return int(Qt::ImhNoPredictiveText);
+    default: return QWidget::inputMethodQuery(query);
+    }
+}
+
+void QtEditBox::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == blinkTimer_.timerId()) {
+        const int interval = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+        if (++blinkTicks_ * interval >= BlinkTimeoutMs) {
+            blinkTimer_.stop();
+            caretShown_ = true;
+        } else {
+            caretShown_ = !caretShown_;
+        }
+        update(CaretRect());
+    } else if (event->timerId() == dragTimer_.timerId()) {
+        const QRect area = TextArea();
+        const bool left = dragX_ < area.left();
+        if (!left && dragX_ <= area.right())
+            return dragTimer_.stop();
+        edit_.Edit([&](LineEditor& e) { e.Move(left ? Motion::CharLeft : Motion::CharRight, true); });
+        AfterInput();
+    } else {
+        QWidget::timerEvent(event);
+    }
+}
+
+void QtEditBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ScrollToCaret();
+}
+
+void QtEditBox::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        ScrollToCaret();
+        update();
+    } else if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange) {
+        update();
+    }
+}
+
+void QtEditBox::AfterInput()
+{
+    ScrollToCaret();
+    RestartBlink();
+    update();
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+    NotifyAccessibility(false);
+}
+
+void QtEditBox::ScrollToCaret()
+{
+    const QFontMetricsF metrics(font());
+    const qreal caret = std::max(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this)) + 1;
+    qreal width = TextArea().width();
+    if (!preedit_.isEmpty())
+        width -= metrics.horizontalAdvance(preedit_);
+    edit_.Edit([&](LineEditor& e) {
+        e.ScrollToCaret(width, caret, [&metrics](char32_t c) { return CharAdvance(metrics, c); });
+    });
+}
+
+void QtEditBox::RestartBlink()
+{
+    caretShown_ = true;
+    blinkTicks_ = 0;
+    const int interval = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+    if (hasFocus() && interval > 0)
+        blinkTimer_.start(interval, this);
+    else
+        blinkTimer_.stop();
+}
+
+// On X11 what is selected is offered as the primary selection.
+void QtEditBox::PublishSelection()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && edit_.Editor().HasSelection())
+        clipboard->setText(ToQString(edit_.Editor().SelectedText()), QClipboard::Selection);
+}
+
+void QtEditBox::Copy() const
+{
+    if (edit_.Editor().HasSelection())
+        QGuiApplication::clipboard()->setText(ToQString(edit_.Editor().SelectedText()));
+}
+
+void QtEditBox::Cut()
+{
+    if (!edit_.Editor().HasSelection())
+        return;
+    Copy();
+    edit_.Edit([](LineEditor& e) { e.EraseForward(false); });
+}
+
+void QtEditBox::Paste(bool primary)
+{
+    const QString pasted = QGuiApplication::clipboard()->text(primary ? QClipboard::Selection : QClipboard::Clipboard);
+    if (pasted.isEmpty())
+        return;
+    const std::string text = FromQString(pasted);
+    edit_.Edit([&](LineEditor& e) { e.Insert(text); });
+}
+
+void QtEditBox::NotifyAccessibility(bool textChanged)
+{
+    const bool changed = textChanged || notifiedRevision_ != edit_.Editor().Revision();
+    notifiedRevision_ = edit_.Editor().Revision();
+    if (!QAccessible::isActive())
+        return;
+    if (changed) {
+        QAccessibleValueChangeEvent changed(this, QVariant());
+        QAccessible::updateAccessibility(&changed);
+    }
+    // Offsets count UTF-16 units of the whole text, as the interface does.
+    const LineEditor& editor = edit_.Editor();
+    QAccessibleTextCursorEvent moved(this, Utf16Length(editor, 0, editor.Caret()));
+    QAccessible::updateAccessibility(&moved);
+}
+
+} // namespace qtbackend
