@@ -46,10 +46,15 @@ bool WriteFatEntry(const char* path, const struct stat& st, AttributeWord word)
     std::uint32_t wanted = WordForStore(word, st) & 0xff;
     std::uint32_t before = 0, after = 0;
     bool ok = GetEntry(fd, before) && ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &wanted) == 0 && GetEntry(fd, after);
-    close(fd);
     // A `quiet` mount answers success to a refused write: believe the entry, not the call.
     constexpr std::uint32_t checked = 0xff & ~0x18u; // Directory and Volume are the kernel's
-    return ok && (after & checked) == (wanted & checked);
+    const bool stored = ok && (after & checked) == (wanted & checked);
+    // There the kernel refuses a non-owner only a file's Read-only (a mode change) and
+    // still stores the other bits; the old byte goes back, which it stores the same way.
+    if (ok && !stored)
+        ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &before);
+    close(fd);
+    return stored;
 }
 
 } // namespace morvane
