@@ -70,7 +70,12 @@ bool ChangeFatEntry(const Entry& at, const struct stat& st, AttributeWord mask, 
     bool ok = ioctl(entry.Fd(), FAT_IOCTL_SET_ATTRIBUTES, &wanted) == 0 && GetEntry(entry.Fd(), after);
     // A `quiet` mount answers success to a refused write: believe the entry, not the call.
     constexpr std::uint32_t checked = 0xff & ~0x18u; // Directory and Volume are the kernel's
-    return ok && (after & checked) == (wanted & checked);
+    const bool stored = ok && (after & checked) == (wanted & checked);
+    // There the kernel refuses a non-owner only a file's Read-only (a mode change) and
+    // still stores the other bits; the old byte goes back, which it stores the same way.
+    if (ok && !stored)
+        ioctl(entry.Fd(), FAT_IOCTL_SET_ATTRIBUTES, &before);
+    return stored;
 }
 
 } // namespace morvane

@@ -6,12 +6,15 @@
 //   MORVANE_READONLY_VIEW  the same folder through a read-only bind mount (optional)
 //   MORVANE_PLAIN_DIR      a folder of the same file system where entries belong to
 //                          65534, for file systems without chown (vfat, CIFS; optional)
+//   MORVANE_QUIET_DIR      a folder of a vfat mount with `quiet` whose entries belong to
+//                          root (optional)
 // A case whose folder is not given skips and says which variable it needs.
 #include "FileCalls.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -19,6 +22,7 @@
 #include <functional>
 #include <grp.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
@@ -286,6 +290,84 @@ TEST_F(StoreCases, PlainUserLeavesSomeoneElsesEntryAsItWas)
             EXPECT_EQ(report, "");
             EXPECT_EQ(Editable(calls.GetAttributes(path)), start);
         }
+}
+
+// The plain user's FAT ioctl on `path`, bypassing our code: what the kernel answers and
+// what the entry then holds, as "<result> <word>".
+std::string RawFatWrite(const std::string& path, AttributeWord word)
+{
+    constexpr unsigned long kGet = 0x80047210, kSet = 0x40047211; // FAT_IOCTL_{GET,SET}_ATTRIBUTES
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string("cannot open: ") + std::strerror(errno);
+    std::uint32_t wanted = word, after = 0;
+    const int result = ioctl(fd, kSet, &wanted);
+    const int error = errno;
+    const bool read = ioctl(fd, kGet, &after) == 0;
+    close(fd);
+    return (result == 0 ? std::string("0") : std::strerror(error)) + " " + (read ? Hex(after & kEditable) : "unread");
+}
+
+// On a vfat mount with `quiet` the kernel answers success when it refuses a non-owner the
+// mode change behind a file's Read-only, yet stores the entry's other bits. Our write must
+// say whether the word took: a refused one fails and leaves the entry as it was, and one
+// that took (Hidden, System and Archive; a folder's Read-only, which lives in the entry
+// alone) succeeds.
+TEST_F(StoreCases, QuietVfatRefusalIsNotBelieved)
+{
+    const std::string quiet = Env("MORVANE_QUIET_DIR");
+    if (quiet.empty())
+        GTEST_SKIP() << "needs MORVANE_QUIET_DIR, a folder of a vfat mount with quiet";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making another user's entries needs root";
+    ASSERT_TRUE(OnFat(quiet)) << quiet << " is not vfat";
+    const TempFolder quietFolder(quiet);
+    ASSERT_FALSE(quietFolder.path.empty()) << "cannot make a folder in " << quiet;
+
+    // The mount is quiet: the plain user's raw ioctl adding Read-only to root's file
+    // answers success and the file stays without it.
+    const std::string probe = Make(quietFolder.path, "raw-probe", false);
+    ASSERT_FALSE(probe.empty());
+    ASSERT_TRUE(calls.ChangeAttributes(probe, EVERY_ATTRIBUTE, A));
+    EXPECT_EQ(AsPlainUser([probe] { return RawFatWrite(probe, R | A); }), "0 0x20")
+        << "the kernel's answer and the entry after a plain user's Read-only on root's file";
+
+    struct Case {
+        const char* name;
+        bool isFolder;
+        AttributeWord start, attempt;
+        bool takes; // what the kernel stores, and so what our write must answer
+    };
+    const Case cases[] = {
+        {"file-gets-R", false, A, R | A, false},
+        {"file-gets-R-and-H", false, AttributeWord{0}, R | H, false},
+        {"file-loses-R", false, R | S, S, false},
+        {"file-loses-R-gains-A", false, R, A, false},
+        {"file-keeps-R", false, R | A, R | H | S, true},
+        {"file-without-R", false, A, H | S, true},
+        {"folder-gets-R", true, AttributeWord{0}, R | H, true},
+        {"folder-loses-R", true, R | H, S, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + Hex(c.start) + " -> " + Hex(c.attempt));
+        const std::string path = Make(quietFolder.path, c.name, c.isFolder);
+        ASSERT_FALSE(path.empty());
+        ASSERT_TRUE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, c.start));
+        ASSERT_EQ(Editable(calls.GetAttributes(path)), c.start);
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        ASSERT_NE(st.st_uid, kPlainUser);
+        FileCalls& files = calls;
+        const AttributeWord attempt = c.attempt;
+        const std::string answer = AsPlainUser([&files, path, attempt] {
+            const bool written = files.ChangeAttributes(path, EVERY_ATTRIBUTE, attempt);
+            return std::string(written ? "written " : "failed ") + Hex(Editable(files.GetAttributes(path)));
+        });
+        const AttributeWord truth = c.takes ? c.attempt : c.start;
+        EXPECT_EQ(answer, std::string(c.takes ? "written" : "failed") + " " + Hex(truth))
+            << "our answer and what the plain user reads back";
+        EXPECT_EQ(Editable(calls.GetAttributes(path)), truth) << "as root reads it";
+    }
 }
 
 } // namespace

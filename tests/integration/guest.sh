@@ -37,16 +37,17 @@ prepare_guest() {
 }
 
 # The guest's lines that run the file-call tests (STORE/suite) and the store cases
-# (STORE/cases, its read-only view at VIEW, PLAIN for entries of user 65534, both
-# optional) and put each program's output on the console between TESTS-BEGIN and
-# TESTS-END lines, the last with its exit status.
+# (STORE/cases, its read-only view at VIEW, PLAIN for entries of user 65534, QUIET
+# for root's entries on a vfat mount with quiet, all optional) and put each
+# program's output on the console between TESTS-BEGIN and TESTS-END lines, the last
+# with its exit status.
 write_guest_tests() {
-    local suite=$1 cases=$2 store=$3 view=${4:-} plain=${5:-}
+    local suite=$1 cases=$2 store=$3 view=${4:-} plain=${5:-} quiet=${6:-}
     echo "mkdir -p $store/suite $store/cases"
     [ -z "$view" ] || echo "mkdir -p $view && mount -o bind $store/cases $view && mount -o remount,bind,ro $view"
     guest_program platform_tests "$suite" "MORVANE_STORE_DIR=$store/suite"
     guest_program store_cases "$cases" "MORVANE_STORE_DIR=$store/cases" \
-        ${view:+MORVANE_READONLY_VIEW=$view} ${plain:+MORVANE_PLAIN_DIR=$plain}
+        ${view:+MORVANE_READONLY_VIEW=$view} ${plain:+MORVANE_PLAIN_DIR=$plain} ${quiet:+MORVANE_QUIET_DIR=$quiet}
     [ -z "$view" ] || echo "umount $view"
 }
 guest_program() {

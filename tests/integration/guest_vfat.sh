@@ -44,21 +44,29 @@ cp "$here/ours.sh" "$state/job/ours.sh"
 # A second image, mounted as user 65534's, for the plain user's own entries.
 plain_image="$state/plain.img"
 mkfs.vfat -C -n PLAIN "$plain_image" 8192 >/dev/null
-write_guest_tests "$suite" "$cases" /mnt/store /mnt/readonly /mnt/plain >"$state/job/tests.sh"
+# A third, root's and mounted with quiet, where a plain user's refused change of a
+# file's mode answers success.
+quiet_image="$state/quiet.img"
+mkfs.vfat -C -n QUIET "$quiet_image" 8192 >/dev/null
+write_guest_tests "$suite" "$cases" /mnt/store /mnt/readonly /mnt/plain /mnt/quiet >"$state/job/tests.sh"
 cat >"$state/job/job.sh" <<EOF
 mkdir -p /mnt/store
 mount -t vfat /dev/vda /mnt/store || exit 90
 mkdir -p /mnt/plain
 mount -t vfat -o uid=65534,gid=65534 /dev/vdb /mnt/plain || exit 90
+mkdir -p /mnt/quiet
+mount -t vfat -o quiet /dev/vdc /mnt/quiet || exit 90
 echo "guest: vfat mounted"
 sh /ours.sh /bin/$(basename "$probe") /mnt/store /plan
 sh /tests.sh
+umount /mnt/quiet || exit 91
 umount /mnt/plain || exit 91
 umount /mnt/store || exit 91
 EOF
 guest_boot "$cache" "$state" "$state/job" \
     -drive "file=$image,format=raw,if=virtio,cache=unsafe" \
-    -drive "file=$plain_image,format=raw,if=virtio,cache=unsafe"
+    -drive "file=$plain_image,format=raw,if=virtio,cache=unsafe" \
+    -drive "file=$quiet_image,format=raw,if=virtio,cache=unsafe"
 grep -a '^guest: kernel' "$state/console.txt"
 check_guest_tests "$state/console.txt" platform_tests "$suite" store_cases "$cases"
 cross_verify "$state/console.txt"

@@ -20,18 +20,27 @@ free_port() {
 # SHARE_DIR, its config, state and logs under STATE_DIR. One user, root, with a
 # password drawn afresh for each server, since any local user can reach the port
 # while it runs; smbclient reads it from an authentication file only root may
-# read, never from its command line. Sets smb_port and smb_pid; stop_smbd ends it,
-# at the latest when the script exits.
+# read, never from its command line. Given PLAIN_USER, that user is a second one,
+# with its own password and authentication file, for smb_as plain. (A share with
+# `force user = nobody` is no plain user: Samba gives its token a Unix-user SID while
+# the owner of 65534's files reads as the guest account's SID, so it is refused even
+# its own files.) Sets smb_port and smb_pid; stop_smbd ends it, at the latest when
+# the script exits.
 smb_user=root
 smb_pid=
 start_smbd() {
-    local share=$1 state=$2 try wait
+    local share=$1 state=$2 plain_user=${3:-} try wait
     need_tool smbd smbpasswd
     mkdir -p "$state"/{private,lock,state,cache,pid,log}
     chmod 700 "$state/private"
     smb_password=$(head -c 24 /dev/urandom | base64 | tr -d '/+=')
     smb_auth="$state/private/auth"
     (umask 077 && printf 'username = %s\npassword = %s\n' "$smb_user" "$smb_password" >"$smb_auth")
+    local plain_password
+    plain_password=$(head -c 24 /dev/urandom | base64 | tr -d '/+=')
+    smb_plain_auth="$state/private/auth-plain"
+    [ -z "$plain_user" ] ||
+        (umask 077 && printf 'username = %s\npassword = %s\n' "$plain_user" "$plain_password" >"$smb_plain_auth")
     at_exit stop_smbd
     for try in 1 2 3; do
         smb_port=$(free_port) || fail "no free port on 127.0.0.1"
@@ -59,6 +68,8 @@ start_smbd() {
 CONF
         printf '%s\n%s\n' "$smb_password" "$smb_password" |
             smbpasswd -c "$state/smb.conf" -s -a "$smb_user" >/dev/null
+        [ -z "$plain_user" ] || printf '%s\n%s\n' "$plain_password" "$plain_password" |
+            smbpasswd -c "$state/smb.conf" -s -a "$plain_user" >/dev/null
         # In a session of its own: smbd ends its whole process group when it stops.
         setsid smbd --foreground --no-process-group -s "$state/smb.conf" >"$state/log/stdout.log" 2>&1 &
         smb_pid=$!
@@ -81,9 +92,12 @@ stop_smbd() {
     fi
 }
 
-# Runs smbclient commands against the share.
-smb() {
-    smbclient "//127.0.0.1/share" -p "$smb_port" -A "$smb_auth" -c "$1" 2>&1
+# Runs smbclient commands against the share, as root; smb_as plain CMDS as the plain user.
+smb() { smb_as root "$1"; }
+smb_as() {
+    local auth=$smb_auth
+    [ "$1" = root ] || auth=$smb_plain_auth
+    smbclient "//127.0.0.1/share" -p "$smb_port" -A "$auth" -c "$2" 2>&1
 }
 # The attribute word smbclient's allinfo shows for a path in the share.
 smb_attributes() {
