@@ -73,6 +73,11 @@ top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
 echo "window $window at $left,$top, client ${width}x${height}"
 # Desktops know the program by its X11 class, and show the icon the window carries.
 xprop -id "$window" WM_CLASS | grep -q '"Morvane"' || fail "WM_CLASS is $(xprop -id "$window" WM_CLASS)"
+# Qt may set the icon just after the window maps.
+for i in $(seq 50); do
+    xprop -id "$window" _NET_WM_ICON | grep -q CARDINAL && break
+    sleep 0.1
+done
 xprop -id "$window" _NET_WM_ICON | grep -q CARDINAL || fail "the window carries no icon"
 
 # The pointer rests on the window so that, without a window manager, keys go to it.
@@ -117,7 +122,9 @@ done
 # The status line under the box, as pixels: it changes when the pasted list is counted.
 status() { import -window root -crop "240x14+$((left + 46))+$((top + 30))" +repage rgb:- | md5sum; }
 before=$(status)
-xdotool mousemove $((left + 100)) $((top + 17)) click 1
+# Away from the last click in the box, which may be recent enough to make a double-click
+# of this one and open the dialog.
+xdotool mousemove $((left + 160)) $((top + 17)) click 1
 xdotool key ctrl+a ctrl+v
 for i in $(seq 200); do
     [ "$(status)" != "$before" ] && break
