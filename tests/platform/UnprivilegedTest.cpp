@@ -17,6 +17,7 @@
 #include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace morvane::test {
@@ -24,6 +25,8 @@ namespace {
 
 constexpr uid_t NOBODY = 65534;
 constexpr gid_t NOGROUP = 65534;
+using Bytes = std::vector<unsigned char>;
+
 constexpr AttributeWord R = FILE_ATTRIBUTE_READONLY, H = FILE_ATTRIBUTE_HIDDEN, S = FILE_ATTRIBUTE_SYSTEM,
                         A = FILE_ATTRIBUTE_ARCHIVE;
 
@@ -186,22 +189,36 @@ TEST_F(PlainUser, OwnUnwritableFolderTakesBitsAndKeepsItsMode)
     });
 }
 
+// Root's files in the plain user's folder. Where others may write the file, the plain user
+// may write its blob but not chmod it: setting Read-only writes the blob first and must put
+// the one the file had back, byte for byte, once the chmod is refused.
 TEST_F(PlainUser, SomeoneElsesFileIsLeftAsItWas)
 {
     if (!root)
         GTEST_SKIP() << "making another user's file needs root";
+    // Samba 4.17's form: Hidden and Archive with a creation time, which a rewrite would drop.
+    const Bytes sambaBlob = {0, 0, 5, 0, 5, 0, 0, 0, 0x11, 0, 0, 0, 0x22, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
     struct Case {
         const char* name;
         mode_t mode;
         AttributeWord word;
+        Bytes blob; // stored before the change, if not empty
     };
-    const Case cases[] = {{"hidden-on-writable", 0644, H | A},
-                          {"hidden-on-read-only", 0444, R | H | A},
-                          {"clear-read-only", 0444, A},
-                          {"set-read-only", 0666, R | A}};
+    const Case cases[] = {{"hidden-on-writable", 0644, H | A, {}},
+                          {"hidden-on-read-only", 0444, R | H | A, {}},
+                          {"clear-read-only", 0444, A, {}},
+                          {"set-read-only", 0666, R | A, {}},
+                          {"set-read-only over a blob", 0666, R | H | A, sambaBlob},
+                          {"system over a blob on a read-only file", 0444, R | H | S | A, sambaBlob}};
     std::vector<std::string> files;
-    for (const Case& c : cases)
-        files.push_back(dir.File(std::string("owned/") + c.name, c.mode)); // root's, in nobody's folder
+    for (const Case& c : cases) {
+        const std::string path = dir.File(std::string("owned/") + c.name, c.mode); // root's, in nobody's folder
+        ASSERT_FALSE(path.empty());
+        if (!c.blob.empty()) {
+            ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", c.blob.data(), c.blob.size(), 0), 0);
+        }
+        files.push_back(path);
+    }
     RunAsPlainUser([&](ChildChecks& check) {
         FileCalls& calls = SystemFileCalls();
         for (std::size_t i = 0; i < files.size(); ++i) {
@@ -212,8 +229,13 @@ TEST_F(PlainUser, SomeoneElsesFileIsLeftAsItWas)
             check.Expect(calls.GetAttributes(files[i]) == before, std::string(c.name) + ": word unchanged");
         }
     });
-    for (std::size_t i = 0; i < files.size(); ++i)
-        EXPECT_FALSE(RawDosAttrib(files[i])) << cases[i].name << ": no blob was left behind";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (cases[i].blob.empty()) {
+            EXPECT_FALSE(RawDosAttrib(files[i])) << cases[i].name << ": no blob was left behind";
+        } else {
+            EXPECT_EQ(RawDosAttrib(files[i]), cases[i].blob) << cases[i].name << ": the old blob is back as it was";
+        }
+    }
 }
 
 // The owner's changes to a setuid, setgid or sticky file: the mode never changes but for
