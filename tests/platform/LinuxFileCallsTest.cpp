@@ -304,6 +304,14 @@ TEST_F(RealFiles, ReadOnlyOnFilesFollowsTheWriteBits)
         {"read-only in the blob alone", 0644, 022, samba_read_only, R | A, R | A, 0644},
         {"clear from the blob alone", 0644, 022, samba_read_only, R | A, A, 0644},
         {"other bits leave the mode alone", 0640, 022, {}, A, H | S | A, 0640},
+        // Under a umask that grants group and others write, a file that is already
+        // writable must not gain it: only a change of Read-only touches the mode.
+        {"clear under umask 0", 0444, 0, {}, R | A, A, 0666},
+        {"clear under umask 002", 0444, 002, {}, R | A, A, 0664},
+        {"hidden on a writable file under umask 0", 0644, 0, {}, A, H | A, 0644},
+        {"archive cleared on a writable file under umask 002", 0644, 002, {}, A, 0, 0644},
+        {"clear from the blob alone under umask 0", 0644, 0, samba_read_only, R | A, A, 0644},
+        {"clear from the blob alone under umask 002", 0640, 002, samba_read_only, R | A, H | A, 0640},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
