@@ -11,7 +11,24 @@ namespace {
 // f_type is signed on some ABIs; compare the low 32 bits only.
 bool SameType(long a, long b) { return static_cast<std::uint32_t>(a) == static_cast<std::uint32_t>(b); }
 
+int StatfsType(const char* path, long& fsType)
+{
+    struct statfs fs {};
+    if (statfs(path, &fs) != 0)
+        return -1;
+    fsType = static_cast<long>(fs.f_type);
+    return 0;
+}
+
+ssize_t NtfsAttrib(const char* path)
+{
+    std::uint8_t word[4];
+    return getxattr(path, "system.ntfs_attrib_be", word, sizeof word);
+}
+
 } // namespace
+
+StoreChooser::StoreChooser() : StoreChooser(FileSystemQueries{StatfsType, NtfsAttrib}) {}
 
 AttributeStore StoreForFileSystem(long fsType, bool answersNtfsAttrib)
 {
@@ -31,18 +48,17 @@ std::optional<AttributeStore> StoreChooser::For(const char* path, const struct s
     if (auto known = byDevice_.find(st.st_dev); known != byDevice_.end())
         return known->second;
 
-    struct statfs fs {};
-    if (statfs(path, &fs) != 0)
+    long fsType = 0;
+    if (queries_.type(path, fsType) != 0)
         return std::nullopt; // not remembered: the next path asks again
     bool answersNtfs = false;
-    if (SameType(static_cast<long>(fs.f_type), FUSE_SUPER_MAGIC)) {
-        std::uint8_t word[4];
-        if (getxattr(path, "system.ntfs_attrib_be", word, sizeof word) >= 0)
+    if (SameType(fsType, FUSE_SUPER_MAGIC)) {
+        if (queries_.ntfsAttrib(path) >= 0)
             answersNtfs = true;
         else if (errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP)
             return std::nullopt; // no answer either way (no access): ask again later
     }
-    AttributeStore store = StoreForFileSystem(static_cast<long>(fs.f_type), answersNtfs);
+    AttributeStore store = StoreForFileSystem(fsType, answersNtfs);
     byDevice_.emplace(st.st_dev, store);
     return store;
 }

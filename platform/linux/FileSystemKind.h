@@ -3,8 +3,10 @@
 // lives on (never by its name), and remembered per device so that a long list costs one
 // statfs per file system rather than one per path.
 
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unordered_map>
 
 namespace morvane {
@@ -29,14 +31,29 @@ inline constexpr long SMB2_SUPER_MAGIC = static_cast<long>(0xFE534D42u);
 // when it answers for `system.ntfs_attrib_be`.
 AttributeStore StoreForFileSystem(long fsType, bool answersNtfsAttrib);
 
+// What the choice asks the system about a path's file system, kept apart so that tests
+// can answer in its place.
+struct FileSystemQueries {
+    // statfs's f_type into `fsType`: 0, or -1 with errno set.
+    std::function<int(const char* path, long& fsType)> type;
+    // getxattr of `system.ntfs_attrib_be` into a four-byte buffer: its size, or -1 with
+    // errno set.
+    std::function<ssize_t(const char* path)> ntfsAttrib;
+};
+
 // The stores of the devices met so far.
 class StoreChooser {
 public:
+    StoreChooser();
+    explicit StoreChooser(FileSystemQueries queries) : queries_(std::move(queries)) {}
+
     // The store of `path`, whose stat is `st`; nothing when the file system cannot be
-    // told (statfs refused, or a FUSE file system that would not answer the NTFS probe).
+    // told (statfs refused, or a FUSE file system that would not answer the NTFS probe),
+    // and then nothing is remembered: the next path on that device asks again.
     std::optional<AttributeStore> For(const char* path, const struct stat& st);
 
 private:
+    FileSystemQueries queries_;
     std::unordered_map<dev_t, AttributeStore> byDevice_;
 };
 

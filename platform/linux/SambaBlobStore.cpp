@@ -4,7 +4,7 @@
 //
 // Archive is stored in the blob like the other bits: once a blob is written it holds the
 // whole word, so a cleared Archive reads back cleared. Only a file that never had a blob
-// reads as Archive (see WordFromBlobAndMode).
+// reads as Archive (see WordFromBlobAndMode); any change gives it one.
 #include "AttributeStores.h"
 #include "DosAttribBlob.h"
 #include "ModeRules.h"
@@ -120,10 +120,10 @@ bool ChangeSambaBlob(const Entry& at, const struct stat& st, AttributeWord mask,
     const AttributeWord word = ChangedWord(WordFromBlobAndMode(stored, st.st_mode), mask, bits);
     const dosattrib::DosInfo next = dosattrib::Rewrite(stored, word, isDir);
 
-    // A blob is written unless it would say what is already there, or what a path without
-    // one reads as anyway.
-    const AttributeWord bare = isDir ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-    const bool blobChanges = stored ? *stored != next : next.attrib != bare;
+    // A path without a blob gets one whatever the word: Samba derives the word of such a
+    // path from its mode (no Archive on a file we read as Archive), so only a stored word
+    // reads the same to every peer. A blob that would say what it says already is left be.
+    const bool blobChanges = !stored || *stored != next;
     std::optional<Bytes> blob;
     if (blobChanges && !(blob = dosattrib::Encode(next)))
         return false; // longer than Samba reads

@@ -49,64 +49,8 @@ INSTANTIATE_TEST_SUITE_P(AllRows, MergeTable, testing::Values(
     MergeCase{false, false, S::Unchecked, S::Unchecked},
     MergeCase{false, false, S::Grayed, S::Grayed}));
 
-class MergeStatesOnFiles : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        files.Add("archive", FILE_ATTRIBUTE_ARCHIVE);
-        files.Add("ro", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
-        files.Add("hidden1", FILE_ATTRIBUTE_HIDDEN);
-        files.Add("hidden2", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-        files.Add("dir", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
-        files.AddUnreadable("locked");
-    }
-    RowStates Merge(std::string_view list, RowStates shown = {S::Grayed, S::Grayed, S::Grayed, S::Grayed})
-    {
-        return MergeStates(list, CountPaths(list), files, shown);
-    }
-    FakeFileCalls files;
-};
-
-TEST_F(MergeStatesOnFiles, FoldsEveryPath)
-{
-    EXPECT_EQ(Merge("archive"), (RowStates{S::Unchecked, S::Unchecked, S::Unchecked, S::Checked}));
-    EXPECT_EQ(Merge("archive|ro"), (RowStates{S::Unchecked, S::Unchecked, S::Grayed, S::Checked}));
-    EXPECT_EQ(Merge("hidden1|hidden2"), (RowStates{S::Grayed, S::Checked, S::Unchecked, S::Unchecked}));
-    EXPECT_EQ(Merge("hidden2|hidden1"), (RowStates{S::Grayed, S::Checked, S::Unchecked, S::Unchecked}));
-    EXPECT_EQ(Merge("dir|hidden1"), (RowStates{S::Unchecked, S::Checked, S::Unchecked, S::Unchecked}));
-}
-
-TEST_F(MergeStatesOnFiles, UnreadablePathsAreLeftOut)
-{
-    EXPECT_EQ(Merge("locked|archive"), (RowStates{S::Unchecked, S::Unchecked, S::Unchecked, S::Checked}))
-        << "the first readable path sets the rows afresh";
-    EXPECT_EQ(Merge("archive|locked|ro"), (RowStates{S::Unchecked, S::Unchecked, S::Grayed, S::Checked}));
-    const RowStates shown{S::Checked, S::Unchecked, S::Grayed, S::Checked};
-    EXPECT_EQ(Merge("locked", shown), shown) << "nothing readable leaves the rows as shown";
-}
-
-TEST(ApplyToPaths, WritesTheShownStateToEveryPathAndKeepsOtherBits)
-{
-    FakeFileCalls files;
-    files.Add("a", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
-    files.Add("b", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM);
-    files.Add("d", FILE_ATTRIBUTE_DIRECTORY);
-    const std::string list = "a|b|d";
-
-    ApplyToPaths(list, 3, 1, S::Checked, files); // Hidden
-    EXPECT_EQ(files.Word("a"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(files.Word("b"), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(files.Word("d"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
-
-    ApplyToPaths(list, 3, 2, S::Unchecked, files); // Read-only
-    EXPECT_EQ(files.Word("a"), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN);
-
-    ApplyToPaths(list, 3, 0, S::Grayed, files); // System, mixed: set on all
-    for (const char* p : {"a", "b", "d"})
-        EXPECT_TRUE(files.Word(p) & FILE_ATTRIBUTE_SYSTEM) << p;
-    EXPECT_EQ(MergeStates(list, 3, files, {})[0], S::Checked);
-}
-
+// Merging and applying over lists of paths are shared cases (ListCases.h) over these
+// calls and real files; here only what the call record shows.
 TEST(ApplyToPaths, NeverWritesAWordThatCouldNotBeRead)
 {
     FakeFileCalls files;

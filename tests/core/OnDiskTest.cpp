@@ -1,8 +1,9 @@
 // The path list and attribute states on real files in a temporary folder, through the
-// system's own file calls.
+// system's own file calls: the shared list cases, and what only real files show.
 
 #include "AttributeStates.h"
 #include "FileCalls.h"
+#include "ListCases.h"
 #include "PathList.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <utime.h>
 
 namespace fs = std::filesystem;
@@ -19,84 +21,88 @@ using S = CheckState;
 
 namespace {
 
-class OnDisk : public testing::Test {
-protected:
-    void SetUp() override
+// A fresh folder, removed with everything in it afterwards.
+class TempFolder {
+public:
+    TempFolder()
     {
         std::string pattern = (fs::temp_directory_path() / "morvane-core-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        if (mkdtemp(pattern.data()) != nullptr)
+            dir_ = pattern;
     }
-    void TearDown() override
+    ~TempFolder()
     {
+        if (dir_.empty())
+            return;
         // Give write permission back so that read-only files can be removed.
-        for (const auto& entry : fs::recursive_directory_iterator(dir))
+        for (const auto& entry : fs::recursive_directory_iterator(dir_))
             if (!entry.is_symlink())
                 fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir);
+        fs::remove_all(dir_);
     }
-    std::string File(const std::string& name)
-    {
-        const std::string path = (dir / name).string();
-        std::ofstream(path) << "data";
-        return path;
-    }
-    std::string Directory(const std::string& name)
-    {
-        const std::string path = (dir / name).string();
-        fs::create_directory(path);
-        return path;
-    }
-    AttributeWord Word(const std::string& path) { return files.GetAttributes(path); }
-    void SetBits(const std::string& path, AttributeWord bits)
-    {
-        ASSERT_TRUE(files.ChangeAttributes(path, bits, bits)) << path;
-    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
-    fs::path dir;
-    FileCalls& files = SystemFileCalls();
+    const fs::path& Dir() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+// The shared list cases' world on real files: each entry gets its word through the
+// system's file calls.
+class DiskWorld {
+public:
+    bool File(const std::string& name, AttributeWord word)
+    {
+        std::ofstream(Path(name)) << "data";
+        return Calls().ChangeAttributes(Path(name), EVERY_ATTRIBUTE, word) && Calls().GetAttributes(Path(name)) == word;
+    }
+    bool Folder(const std::string& name, AttributeWord word)
+    {
+        word |= FILE_ATTRIBUTE_DIRECTORY;
+        return fs::create_directory(Path(name)) && Calls().ChangeAttributes(Path(name), EVERY_ATTRIBUTE, word) &&
+               Calls().GetAttributes(Path(name)) == word;
+    }
+    // A blob Samba cannot read either: the word of such a file is unreadable.
+    bool Unreadable(const std::string& name)
+    {
+        std::ofstream(Path(name)) << "data";
+        static const char blob[] = "SA";
+        return setxattr(Path(name).c_str(), "user.DOSATTRIB", blob, sizeof blob, 0) == 0 &&
+               Calls().GetAttributes(Path(name)) == INVALID_FILE_ATTRIBUTES;
+    }
+    std::string Path(const std::string& name) const { return (folder_.Dir() / name).string(); }
+    FileCalls& Calls() { return SystemFileCalls(); }
+
+private:
+    TempFolder folder_;
 };
 
 } // namespace
 
-TEST_F(OnDisk, CheckPathsOnRealEntries)
-{
-    const std::string a = File("a.txt"), b = File("b"), d = Directory("folder");
-    File(" spaced ");
-    File("star*name?");
-    const std::string spaced = (dir / " spaced ").string();
+namespace morvane::test {
+INSTANTIATE_TYPED_TEST_SUITE_P(OnDisk, ListCases, DiskWorld);
+} // namespace morvane::test
 
-    struct Case {
-        std::string list;
-        bool valid;
-        PathCount count;
-    };
-    const Case cases[] = {
-        {"", false, 0},
-        {a, true, 1},
-        {d, true, 1},
-        {a + "|" + b, true, 2},
-        {a + "|" + d + "|" + b, true, 3},
-        {"|" + a, false, 1},
-        {a + "|", false, 2},
-        {a + "||" + b, false, 2},
-        {a + "|" + b + "|" + (dir / "missing").string(), false, 3},
-        {(dir / "missing").string() + "|" + a, false, 1},
-        {spaced, true, 1},
-        {(dir / "spaced").string(), false, 1},
-        {a + " ", false, 1},
-        {(dir / "star*name?").string(), true, 1},
-        {(dir / "*").string(), false, 1},
-        {(dir / "a.*").string(), false, 1},
-    };
-    for (const Case& c : cases) {
-        const PathCheck check = CheckPaths(c.list, files);
-        EXPECT_EQ(check.valid, c.valid) << '"' << c.list << '"';
-        EXPECT_EQ(check.count, c.count) << '"' << c.list << '"';
+namespace {
+
+class OnDisk : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(folder.Dir().empty()); }
+    std::string File(const std::string& name)
+    {
+        const std::string path = (folder.Dir() / name).string();
+        std::ofstream(path) << "data";
+        return path;
     }
-    EXPECT_EQ(StatusText(CheckPaths(a + "|" + d + "|" + b, files)), "3 файл(ов)");
-    EXPECT_EQ(StatusText(CheckPaths(a + "|", files)), "Файлы не указаны или указаны не верно");
-}
+
+    TempFolder folder;
+    const fs::path& dir = folder.Dir();
+    FileCalls& files = SystemFileCalls();
+};
+
+} // namespace
 
 TEST_F(OnDisk, OldAndSymlinkedFilesAreValid)
 {
@@ -112,44 +118,21 @@ TEST_F(OnDisk, OldAndSymlinkedFilesAreValid)
     EXPECT_FALSE(CheckPaths(dangling, files).valid);
 }
 
-TEST_F(OnDisk, MergedStatesFollowTheDisk)
+// Read-only on a file is also its write bits: once the row is cleared, the file can be
+// written again, and once set, no one may write it.
+TEST_F(OnDisk, ReadOnlyRowMovesTheWriteBits)
 {
-    const std::string archive = File("archive"), ro = File("ro"), h1 = File("h1"), h2 = File("h2");
-    const std::string d = Directory("d");
-    SetBits(ro, FILE_ATTRIBUTE_READONLY);
-    SetBits(h1, FILE_ATTRIBUTE_HIDDEN);
-    SetBits(h2, FILE_ATTRIBUTE_HIDDEN);
-    ASSERT_TRUE(files.ChangeAttributes(archive, EVERY_ATTRIBUTE, FILE_ATTRIBUTE_ARCHIVE));
-
-    auto merge = [&](const std::string& list) { return MergeStates(list, CountPaths(list), files, {}); };
-    EXPECT_EQ(merge(archive), (RowStates{S::Unchecked, S::Unchecked, S::Unchecked, S::Checked}));
-    EXPECT_EQ(merge(archive + "|" + ro)[2], S::Grayed);
-    EXPECT_EQ(merge(h1 + "|" + h2)[1], S::Checked);
-    EXPECT_EQ(merge(h2 + "|" + h1)[1], S::Checked);
-    EXPECT_EQ(merge(h1 + "|" + d)[1], S::Grayed);
-}
-
-TEST_F(OnDisk, ApplyWritesOneBitAndKeepsTheRest)
-{
-    const std::string a = File("a"), b = File("b"), d = Directory("d");
-    SetBits(a, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM);
-    const AttributeWord aBefore = Word(a), bBefore = Word(b), dBefore = Word(d);
-    ASSERT_TRUE(dBefore & FILE_ATTRIBUTE_DIRECTORY);
-    const std::string list = a + "|" + b + "|" + d;
-
-    ApplyToPaths(list, 3, 1, S::Checked, files); // Hidden on all three
-    EXPECT_EQ(Word(a), aBefore | FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(Word(b), bBefore | FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(Word(d), dBefore | FILE_ATTRIBUTE_HIDDEN) << "the directory keeps its directory flag";
-    EXPECT_EQ(MergeStates(list, 3, files, {})[1], S::Checked);
-
-    ApplyToPaths(a, 1, 2, S::Unchecked, files); // Read-only off: only that bit goes
-    EXPECT_EQ(Word(a), (aBefore | FILE_ATTRIBUTE_HIDDEN) & ~FILE_ATTRIBUTE_READONLY);
+    const std::string a = File("a"), b = File("b");
+    const std::string list = a + "|" + b;
+    ApplyToPaths(list, 2, 2, S::Checked, files);
+    for (const std::string& path : {a, b}) {
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0222, 0u) << path;
+    }
+    ApplyToPaths(a, 1, 2, S::Unchecked, files);
     struct stat st {};
     ASSERT_EQ(stat(a.c_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IWUSR) << "a file that is no longer read-only can be written";
-
-    ASSERT_EQ(MergeStates(list, 3, files, {})[0], S::Grayed); // System only on a
-    ApplyToPaths(list, 3, 0, S::Grayed, files);
-    EXPECT_EQ(MergeStates(list, 3, files, {})[0], S::Checked) << "a mixed row applied sets the bit everywhere";
+    EXPECT_EQ(MergeStates(list, 2, files, {})[2], S::Grayed);
 }

@@ -86,48 +86,8 @@ TEST(PathList, StatusTexts)
     EXPECT_EQ(StatusText({true, 0}), "Файлы не указаны или указаны не верно");
 }
 
-struct CheckCase {
-    const char* name;
-    const char* list;
-    bool valid;
-    PathCount count;
-};
-
-class CheckPathsCases : public testing::TestWithParam<CheckCase> {
-protected:
-    void SetUp() override
-    {
-        files.Add("f1", FILE_ATTRIBUTE_ARCHIVE);
-        files.Add("f2", 0);
-        files.Add("d", FILE_ATTRIBUTE_DIRECTORY);
-        files.Add(" f1", 0);
-    }
-    FakeFileCalls files;
-};
-
-TEST_P(CheckPathsCases, Outcome)
-{
-    const CheckCase& c = GetParam();
-    const PathCheck check = CheckPaths(c.list, files);
-    EXPECT_EQ(check.valid, c.valid);
-    EXPECT_EQ(check.count, c.count);
-}
-
-INSTANTIATE_TEST_SUITE_P(Lists, CheckPathsCases, testing::Values(
-    CheckCase{"Empty", "", false, 0},
-    CheckCase{"OneFile", "f1", true, 1},
-    CheckCase{"OneDirectory", "d", true, 1},
-    CheckCase{"TwoFiles", "f1|f2", true, 2},
-    CheckCase{"FileAndDirectory", "d|f1|f2", true, 3},
-    CheckCase{"LeadingBar", "|f1", false, 1},
-    CheckCase{"TrailingBar", "f1|", false, 2},
-    CheckCase{"AdjacentBars", "f1||f2", false, 2},
-    CheckCase{"LastMissing", "f1|f2|nope", false, 3},
-    CheckCase{"FirstMissing", "nope|f1", false, 1},
-    CheckCase{"LeadingSpaceIsPartOfThePath", " f1", true, 1},
-    CheckCase{"TrailingSpaceIsPartOfThePath", "f1 ", false, 1}),
-    [](const auto& info) { return info.param.name; });
-
+// CheckPaths' outcomes on lists of files, folders and missing names are shared cases
+// (ListCases.h) over these calls and real files; here only the order it asks in.
 TEST(CheckPaths, FileTestComesFirstAndTheWalkStopsAtTheFirstInvalidPath)
 {
     FakeFileCalls files;

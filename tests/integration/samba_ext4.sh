@@ -41,6 +41,25 @@ for kind in file dir; do
         HS
 done
 
+# Entries a local program made have no blob, and Samba derives their word from the mode
+# (no Archive on a 0644 file) where ours reads a file as Archive and a folder as Directory
+# alone. Whatever ours writes, even that reading, Samba must read.
+for kind in file dir; do
+    name=local_$kind
+    if [ $kind = dir ]; then
+        mkdir -m 0755 "$share/$name"
+        word=0x00
+    else
+        (umask 022 && echo morvane >"$share/$name")
+        word=0x20
+    fi
+    echo "apply $name $word" >"$state/plan-local"
+    sh "$here/ours.sh" "$probe" "$share" "$state/plan-local" | grep -q "ok" ||
+        check_failed "$name: ours could not set the attributes"
+    expect_word smbclient $([ $kind = dir ] && echo D || echo F)$name "$(smb_attributes $name)" \
+        "$([ $word = 0x20 ] && echo A)"
+done
+
 run_tests platform_tests "$suite" "$state/platform_tests.log" MORVANE_STORE_DIR="$share"
 mkdir -p "$share/cases"
 readonly_view "$share/cases" "$state/readonly"

@@ -1,12 +1,18 @@
 // Which store a file system's statfs type picks. The SMB types have the top bit set,
 // so they arrive sign-extended where f_type is a signed 64-bit field; a FUSE mount is
-// NTFS only when it answers for the NTFS attribute.
+// NTFS only when it answers for the NTFS attribute. And what the chooser remembers per
+// device: definite answers only, so a refused question is asked again.
 
 #include "FileSystemKind.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 using namespace morvane;
 
@@ -44,5 +50,101 @@ INSTANTIATE_TEST_SUITE_P(Types, StoreChoice, testing::Values(
     KindCase{"Tmpfs", 0x01021994, false, AttributeStore::SambaBlob},
     KindCase{"NtfsAnswerOnANonFuseType", 0xEF53, true, AttributeStore::SambaBlob}),
     [](const auto& info) { return info.param.name; });
+
+// One path's turn at the chooser: what the fake system answers to each question, and
+// the store that must come back.
+constexpr int NOT_ASKED = -1; // the question must not be put at all
+constexpr int ANSWERS = 0;    // statfs succeeds / the NTFS attribute is there
+
+constexpr long FUSE = 0x65735546, EXT4 = 0xEF53, VFAT = 0x4d44;
+
+struct Step {
+    dev_t device;
+    int statfs; // NOT_ASKED, ANSWERS with `fsType`, or the errno it fails with
+    long fsType;
+    int probe; // NOT_ASKED, ANSWERS, or the errno the getxattr fails with
+    std::optional<AttributeStore> expected;
+};
+
+struct ChooserCase {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const ChooserCase& c, std::ostream* out) { *out << c.name; }
+
+class Remembering : public testing::TestWithParam<ChooserCase> {};
+
+TEST_P(Remembering, OnlyDefiniteAnswersAreKept)
+{
+    const Step* now = nullptr;
+    bool statfsAsked = false, probeAsked = false;
+    FileSystemQueries queries{
+        [&](const char*, long& fsType) {
+            statfsAsked = true;
+            if (now->statfs == ANSWERS) {
+                fsType = now->fsType;
+                return 0;
+            }
+            errno = now->statfs == NOT_ASKED ? EIO : now->statfs;
+            return -1;
+        },
+        [&](const char*) -> ssize_t {
+            probeAsked = true;
+            if (now->probe == ANSWERS)
+                return 4;
+            errno = now->probe == NOT_ASKED ? EIO : now->probe;
+            return -1;
+        },
+    };
+    StoreChooser chooser(queries);
+    const auto& steps = GetParam().steps;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("path " + std::to_string(i + 1));
+        now = &steps[i];
+        statfsAsked = probeAsked = false;
+        struct stat st {};
+        st.st_dev = now->device;
+        EXPECT_EQ(chooser.For("/mnt/x", st), now->expected);
+        EXPECT_EQ(statfsAsked, now->statfs != NOT_ASKED);
+        EXPECT_EQ(probeAsked, now->probe != NOT_ASKED);
+    }
+}
+
+using enum AttributeStore;
+constexpr std::optional<AttributeStore> UNTOLD = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(Devices, Remembering, testing::Values(
+    ChooserCase{"RefusedProbeIsAskedAgain", {
+        {1, ANSWERS, FUSE, EACCES, UNTOLD},
+        {1, ANSWERS, FUSE, ANSWERS, Ntfs3gXattr},
+        {1, NOT_ASKED, 0, NOT_ASKED, Ntfs3gXattr}}},
+    ChooserCase{"RefusedProbeThenNoNtfsAttribute", {
+        {1, ANSWERS, FUSE, EPERM, UNTOLD},
+        {1, ANSWERS, FUSE, ENODATA, SambaBlob},
+        {1, NOT_ASKED, 0, NOT_ASKED, SambaBlob}}},
+    ChooserCase{"ProbeFailingTwiceStaysUntold", {
+        {1, ANSWERS, FUSE, EIO, UNTOLD},
+        {1, ANSWERS, FUSE, EACCES, UNTOLD}}},
+    ChooserCase{"UnsupportedAttributeIsAnAnswer", {
+        {1, ANSWERS, FUSE, EOPNOTSUPP, SambaBlob},
+        {1, NOT_ASKED, 0, NOT_ASKED, SambaBlob}}},
+    ChooserCase{"RefusedStatfsIsAskedAgain", {
+        {1, EACCES, 0, NOT_ASKED, UNTOLD},
+        {1, ANSWERS, VFAT, NOT_ASKED, FatEntry},
+        {1, NOT_ASKED, 0, NOT_ASKED, FatEntry}}},
+    ChooserCase{"OtherFileSystemsAreNeverProbed", {
+        {1, ANSWERS, EXT4, NOT_ASKED, SambaBlob}}},
+    ChooserCase{"EachDeviceIsAskedOnce", {
+        {1, ANSWERS, VFAT, NOT_ASKED, FatEntry},
+        {2, ANSWERS, FUSE, ANSWERS, Ntfs3gXattr},
+        {1, NOT_ASKED, 0, NOT_ASKED, FatEntry},
+        {2, NOT_ASKED, 0, NOT_ASKED, Ntfs3gXattr}}},
+    ChooserCase{"RefusalOnOneDeviceLeavesAnotherAlone", {
+        {1, ANSWERS, FUSE, ANSWERS, Ntfs3gXattr},
+        {2, ANSWERS, FUSE, EACCES, UNTOLD},
+        {1, NOT_ASKED, 0, NOT_ASKED, Ntfs3gXattr},
+        {2, ANSWERS, FUSE, ENODATA, SambaBlob}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

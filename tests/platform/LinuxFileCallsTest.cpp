@@ -304,6 +304,14 @@ TEST_F(RealFiles, ReadOnlyOnFilesFollowsTheWriteBits)
         {"read-only in the blob alone", 0644, 022, samba_read_only, R | A, R | A, 0644},
         {"clear from the blob alone", 0644, 022, samba_read_only, R | A, A, 0644},
         {"other bits leave the mode alone", 0640, 022, {}, A, H | S | A, 0640},
+        // Under a umask that grants group and others write, a file that is already
+        // writable must not gain it: only a change of Read-only touches the mode.
+        {"clear under umask 0", 0444, 0, {}, R | A, A, 0666},
+        {"clear under umask 002", 0444, 002, {}, R | A, A, 0664},
+        {"hidden on a writable file under umask 0", 0644, 0, {}, A, H | A, 0644},
+        {"archive cleared on a writable file under umask 002", 0644, 002, {}, A, 0, 0644},
+        {"clear from the blob alone under umask 0", 0644, 0, samba_read_only, R | A, A, 0644},
+        {"clear from the blob alone under umask 002", 0640, 002, samba_read_only, R | A, H | A, 0640},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,13 +325,81 @@ TEST_F(RealFiles, ReadOnlyOnFilesFollowsTheWriteBits)
         umask(022);
         EXPECT_EQ(ModeOf(file), static_cast<int>(c.expectedMode)) << std::oct << ModeOf(file);
         EXPECT_EQ(calls.GetAttributes(file), c.word);
-        if (auto blob = RawDosAttrib(file)) {
-            auto stored = dosattrib::Decode(*blob);
-            ASSERT_TRUE(stored.has_value());
-            EXPECT_EQ(stored->attrib & R, c.word & R) << "the blob's Read-only agrees with the mode";
-        } else {
-            EXPECT_EQ(c.word, A) << "only a bare Archive word may go unstored";
+        auto blob = RawDosAttrib(file);
+        ASSERT_TRUE(blob) << "every write leaves the word in a blob";
+        auto stored = dosattrib::Decode(*blob);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->attrib, c.word) << "the blob holds the word written, Read-only included";
+    }
+}
+
+// A path without a blob reads as Archive (a folder as Directory alone) to us and Wine,
+// but Samba derives its word from the mode, so every write stores the word, even one that
+// equals that reading. A blob that already holds the word is not written again: the
+// kernel reports each xattr write to an inotify watch as IN_ATTRIB.
+TEST_F(RealFiles, WriteStoresTheWordOnceAndOnlyOnce)
+{
+    if (store != Store::Blob)
+        GTEST_SKIP() << "no user.DOSATTRIB on the " << StoreName(store) << " store";
+    // Samba 4.17's form of a bare Archive; and a version 3 Hidden and Archive as we write it.
+    const Bytes samba_archive = {0, 0, 5, 0, 5, 0, 0, 0, 0x11, 0, 0, 0, 0x20, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const Bytes v3_hidden = {'0', 'x', '2', '2', 0, 0, 3, 0, 3, 0, 0, 0, 0x01, 0, 0, 0, 0x22, 0, 0, 0,
+                             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes samba_folder = {0, 0, 5, 0, 5, 0, 0, 0, 0x11, 0, 0, 0, 0x10, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    struct Case {
+        const char* name;
+        bool folder;
+        mode_t mode;
+        Bytes blob; // stored before the write; empty for none
+        AttributeWord mask, bits;
+        AttributeWord stored; // the blob's word afterwards
+        bool written;
+    };
+    const Case cases[] = {
+        {"bare archive word on a new file", false, 0644, {}, EVERY_ATTRIBUTE, A, A, true},
+        {"archive set on a new file", false, 0644, {}, A, A, A, true},
+        {"hidden cleared on a new file", false, 0644, {}, H, 0, A, true},
+        {"hidden cleared on a new read-only file", false, 0444, {}, H, 0, R | A, true},
+        {"directory word on a new folder", true, 0755, {}, EVERY_ATTRIBUTE, D, D, true},
+        {"archive cleared on a new folder", true, 0755, {}, A, 0, D, true},
+        {"archive set over samba's archive", false, 0644, samba_archive, A, A, A, false},
+        {"same word over our own blob", false, 0644, v3_hidden, EVERY_ATTRIBUTE, H | A, H | A, false},
+        {"read-only cleared over a writable file's blob", false, 0644, v3_hidden, R, 0, H | A, false},
+        {"directory word over samba's folder", true, 0755, samba_folder, EVERY_ATTRIBUTE, D, D, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.folder ? dir.Folder(c.name, 0700) : dir.File(c.name, 0600);
+        ASSERT_FALSE(path.empty());
+        if (!c.blob.empty()) {
+            ASSERT_TRUE(PutRawBlob(path, c.blob));
         }
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, path.c_str(), IN_ATTRIB), 0);
+
+        ASSERT_TRUE(calls.ChangeAttributes(path, c.mask, c.bits));
+        char events[4096];
+        const bool touched = read(watch, events, sizeof events) > 0;
+        close(watch);
+
+        EXPECT_EQ(ModeOf(path), static_cast<int>(c.mode));
+        const auto blob = RawDosAttrib(path);
+        if (!blob) {
+            ADD_FAILURE() << "no blob was stored";
+            continue;
+        }
+        if (c.written) {
+            const auto stored = dosattrib::Decode(*blob);
+            ASSERT_TRUE(stored.has_value());
+            EXPECT_EQ(stored->attrib, c.stored);
+        } else {
+            EXPECT_FALSE(touched) << "a blob that holds the word already was written again";
+            EXPECT_EQ(*blob, c.blob);
+        }
+        EXPECT_EQ(calls.GetAttributes(path), c.stored);
     }
 }
 

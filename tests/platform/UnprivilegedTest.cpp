@@ -17,6 +17,7 @@
 #include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace morvane::test {
@@ -24,6 +25,8 @@ namespace {
 
 constexpr uid_t NOBODY = 65534;
 constexpr gid_t NOGROUP = 65534;
+using Bytes = std::vector<unsigned char>;
+
 constexpr AttributeWord R = FILE_ATTRIBUTE_READONLY, H = FILE_ATTRIBUTE_HIDDEN, S = FILE_ATTRIBUTE_SYSTEM,
                         A = FILE_ATTRIBUTE_ARCHIVE;
 
@@ -132,76 +135,88 @@ protected:
     bool root = false;
 };
 
-TEST_F(PlainUser, OwnReadOnlyFileTakesHiddenAndStaysReadOnly)
+// The plain user's own entries, each through a run of whole words: what each reads as and
+// the mode it has afterwards. A file or folder without the owner write bit takes its blob
+// all the same (the bit is lent for the write, the mode put back); only Read-only moves a
+// file's write bits, and a folder's mode never moves.
+TEST_F(PlainUser, OwnEntriesTakeEachWord)
 {
-    std::string file = OwnFile("locked", 0444);
-    RunAsPlainUser([&](ChildChecks& check) {
-        FileCalls& calls = SystemFileCalls();
-        check.Expect(calls.GetAttributes(file) == (R | A), "a file no one may write reads read-only");
-        check.Expect(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, R | H | A), "Hidden written on an own read-only file");
-        check.Expect(calls.GetAttributes(file) == (R | H | A), "Hidden and Read-only read back");
-        check.Expect(Mode(file) == 0444, "the mode is put back: " + std::to_string(Mode(file)));
-
-        check.Expect(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, H | A), "Read-only cleared by the owner");
-        check.Expect(Mode(file) == 0644, "write restored as 0644: " + std::to_string(Mode(file)));
-        check.Expect(calls.GetAttributes(file) == (H | A), "Hidden kept, Read-only gone");
-
-        check.Expect(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, R | A), "Read-only set again, Hidden cleared");
-        check.Expect(Mode(file) == 0444, "write bits cleared: " + std::to_string(Mode(file)));
-        check.Expect(calls.GetAttributes(file) == (R | A), "Read-only alone read back");
-    });
-}
-
-// The owner lacks the write bit while the group has it: not read-only, yet the owner may
-// not write its xattrs until the bit is lent for the write.
-TEST_F(PlainUser, OwnFileWritableByGroupOnlyBecomesReadOnly)
-{
-    std::string file = OwnFile("group-writable", 0464);
-    RunAsPlainUser([&](ChildChecks& check) {
-        FileCalls& calls = SystemFileCalls();
-        check.Expect(calls.GetAttributes(file) == A, "writable by someone: not read-only");
-        check.Expect(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, R | H | A), "Read-only and Hidden written");
-        check.Expect(Mode(file) == 0444, "no write bit left: " + std::to_string(Mode(file)));
-        check.Expect(calls.GetAttributes(file) == (R | H | A), "Read-only and Hidden read back");
-    });
-}
-
-// A folder its owner may not write still takes Read-only and Hidden, and keeps its mode.
-TEST_F(PlainUser, OwnUnwritableFolderTakesBitsAndKeepsItsMode)
-{
-    std::string folder = dir.Folder("owned/locked-folder", 0555);
-    ASSERT_FALSE(folder.empty());
-    if (root) {
-        ASSERT_EQ(chown(folder.c_str(), NOBODY, NOGROUP), 0);
+    struct Step {
+        AttributeWord word;
+        mode_t mode; // afterwards; the word reads back as written
+    };
+    struct Case {
+        const char* name;
+        bool folder;
+        mode_t mode;
+        AttributeWord reads; // before the first step
+        std::vector<Step> steps;
+    };
+    constexpr AttributeWord D = FILE_ATTRIBUTE_DIRECTORY;
+    const Case cases[] = {
+        {"read-only file", false, 0444, R | A, {{R | H | A, 0444}, {H | A, 0644}, {R | A, 0444}}},
+        // the owner lacks write while the group has it: not read-only, yet the owner may
+        // not write its xattrs until the bit is lent
+        {"file writable by its group alone", false, 0464, A, {{R | H | A, 0444}}},
+        {"writable file", false, 0644, A, {{H | S | A, 0644}, {R | H | S | A, 0444}, {0, 0644}}},
+        {"unwritable folder", true, 0555, D, {{D | R | H, 0555}, {D, 0555}, {D | S | A, 0555}}},
+    };
+    std::vector<std::string> paths;
+    for (const Case& c : cases) {
+        const std::string path = c.folder ? dir.Folder(std::string("owned/") + c.name, c.mode) : OwnFile(c.name, c.mode);
+        ASSERT_FALSE(path.empty());
+        if (root && c.folder) {
+            ASSERT_EQ(chown(path.c_str(), NOBODY, NOGROUP), 0);
+        }
+        paths.push_back(path);
     }
     RunAsPlainUser([&](ChildChecks& check) {
         FileCalls& calls = SystemFileCalls();
-        constexpr AttributeWord D = FILE_ATTRIBUTE_DIRECTORY;
-        check.Expect(calls.ChangeAttributes(folder, EVERY_ATTRIBUTE, D | R | H), "Read-only and Hidden written");
-        check.Expect(calls.GetAttributes(folder) == (D | R | H), "Read-only and Hidden read back");
-        check.Expect(Mode(folder) == 0555, "mode kept: " + std::to_string(Mode(folder)));
-        check.Expect(calls.ChangeAttributes(folder, EVERY_ATTRIBUTE, D), "both cleared");
-        check.Expect(calls.GetAttributes(folder) == D, "Directory alone read back");
-        check.Expect(Mode(folder) == 0555, "mode still kept: " + std::to_string(Mode(folder)));
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const Case& c = cases[i];
+            const std::string& path = paths[i];
+            check.Expect(calls.GetAttributes(path) == c.reads, std::string(c.name) + ": the word it starts with");
+            for (std::size_t n = 0; n < c.steps.size(); ++n) {
+                const Step& step = c.steps[n];
+                const std::string what = std::string(c.name) + ", step " + std::to_string(n + 1);
+                check.Expect(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, step.word), what + ": written");
+                check.Expect(calls.GetAttributes(path) == step.word, what + ": the word read back");
+                check.Expect(Mode(path) == static_cast<int>(step.mode), what + ": mode " + Octal(Mode(path)));
+            }
+        }
     });
 }
 
+// Root's files in the plain user's folder. Where others may write the file, the plain user
+// may write its blob but not chmod it: setting Read-only writes the blob first and must put
+// the one the file had back, byte for byte, once the chmod is refused.
 TEST_F(PlainUser, SomeoneElsesFileIsLeftAsItWas)
 {
     if (!root)
         GTEST_SKIP() << "making another user's file needs root";
+    // Samba 4.17's form: Hidden and Archive with a creation time, which a rewrite would drop.
+    const Bytes sambaBlob = {0, 0, 5, 0, 5, 0, 0, 0, 0x11, 0, 0, 0, 0x22, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
     struct Case {
         const char* name;
         mode_t mode;
         AttributeWord word;
+        Bytes blob; // stored before the change, if not empty
     };
-    const Case cases[] = {{"hidden-on-writable", 0644, H | A},
-                          {"hidden-on-read-only", 0444, R | H | A},
-                          {"clear-read-only", 0444, A},
-                          {"set-read-only", 0666, R | A}};
+    const Case cases[] = {{"hidden-on-writable", 0644, H | A, {}},
+                          {"hidden-on-read-only", 0444, R | H | A, {}},
+                          {"clear-read-only", 0444, A, {}},
+                          {"set-read-only", 0666, R | A, {}},
+                          {"set-read-only over a blob", 0666, R | H | A, sambaBlob},
+                          {"system over a blob on a read-only file", 0444, R | H | S | A, sambaBlob}};
     std::vector<std::string> files;
-    for (const Case& c : cases)
-        files.push_back(dir.File(std::string("owned/") + c.name, c.mode)); // root's, in nobody's folder
+    for (const Case& c : cases) {
+        const std::string path = dir.File(std::string("owned/") + c.name, c.mode); // root's, in nobody's folder
+        ASSERT_FALSE(path.empty());
+        if (!c.blob.empty()) {
+            ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", c.blob.data(), c.blob.size(), 0), 0);
+        }
+        files.push_back(path);
+    }
     RunAsPlainUser([&](ChildChecks& check) {
         FileCalls& calls = SystemFileCalls();
         for (std::size_t i = 0; i < files.size(); ++i) {
@@ -212,8 +227,13 @@ TEST_F(PlainUser, SomeoneElsesFileIsLeftAsItWas)
             check.Expect(calls.GetAttributes(files[i]) == before, std::string(c.name) + ": word unchanged");
         }
     });
-    for (std::size_t i = 0; i < files.size(); ++i)
-        EXPECT_FALSE(RawDosAttrib(files[i])) << cases[i].name << ": no blob was left behind";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (cases[i].blob.empty()) {
+            EXPECT_FALSE(RawDosAttrib(files[i])) << cases[i].name << ": no blob was left behind";
+        } else {
+            EXPECT_EQ(RawDosAttrib(files[i]), cases[i].blob) << cases[i].name << ": the old blob is back as it was";
+        }
+    }
 }
 
 // The owner's changes to a setuid, setgid or sticky file: the mode never changes but for
