@@ -4,6 +4,8 @@
 #include "FileCalls.h"
 #include "win32/WidePaths.h"
 
+#include "TestFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,18 +13,10 @@
 #include <string>
 
 using namespace morvane;
+using morvane::test::RemoveTree;
+using morvane::test::Utf8;
 
 namespace {
-
-std::string Utf8(const std::wstring& wide)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr,
-                        nullptr);
-    return text;
-}
 
 // A name of `length` characters.
 std::wstring Name(std::size_t length)
@@ -126,27 +120,6 @@ protected:
         ASSERT_TRUE(CreateDirectoryW(root_.c_str(), nullptr));
     }
     void TearDown() override { RemoveTree(L"\\\\?\\" + root_); }
-
-    static void RemoveTree(const std::wstring& dir)
-    {
-        WIN32_FIND_DATAW entry;
-        HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &entry);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = entry.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                const std::wstring path = dir + L"\\" + name;
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveTree(path);
-                else
-                    DeleteFileW(path.c_str());
-            } while (FindNextFileW(search, &entry));
-            FindClose(search);
-        }
-        RemoveDirectoryW(dir.c_str());
-    }
 
     // Makes a file at `path` (a long form path), and the folders on its way.
     static void MakeFileAt(const std::wstring& path)
