@@ -118,14 +118,19 @@ private:
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
         if (row.highlight.Width() > 0)
             painter.fillRect(ToQRect(row.highlight), ToQColor(clHighlight));
-        if (row.focusRect) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = ToQRect(row.highlight);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-        }
         painter.setPen(ToQColor(row.textColor));
         painter.drawText(ToQRect(row.text), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        if (row.HasFocusRect()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = ToQRect(row.focus);
+            // The list says when the mark shows; some styles would otherwise draw it
+            // only after a key has moved the focus.
+            focus.state |= QStyle::State_KeyboardFocusChange;
+            // On the highlight the mark contrasts with the highlight's colour.
+            focus.backgroundColor = ToQColor(row.highlight.Width() > 0 ? clHighlight : row.background);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
     }
 
     TCheckListBox& list_;
