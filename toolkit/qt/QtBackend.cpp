@@ -1,5 +1,6 @@
 #include "QtBackend.h"
 
+#include "QtCheckList.h"
 #include "QtPeer.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ QtBackend::QtBackend() : application_(std::make_unique<AppPeer>())
 {
     EnsureTahoma();
     LoadQtRussian();
+    InstallAccessibility();
     SetBackend(this);
 }
 

@@ -60,6 +60,11 @@ public:
     void SetText(const std::string&) override {}
     void SetFocus() override { window_.SetFocus(); }
     void Invalidate() override { window_.Update(); }
+    void SetAccessibleName(const std::string& name) override { widget()->setAccessibleName(ToQString(name)); }
+    void SetAccessibleDescription(const std::string& description) override
+    {
+        widget()->setAccessibleDescription(ToQString(description));
+    }
 
 protected:
     QWidget* widget() const { return window_.widget(); }
