@@ -77,6 +77,10 @@ QtBackend::QtBackend() : application_(std::make_unique<AppPeer>())
 {
     EnsureTahoma();
     LoadQtRussian();
+    // MORVANE_PALETTE=dark: the window in light text on a dark face, where the desktop
+    // gives Qt no palette of its own.
+    if (qgetenv("MORVANE_PALETTE") == "dark")
+        QApplication::setPalette(DarkPalette());
     InstallAccessibility();
     SetBackend(this);
 }

@@ -7,6 +7,7 @@
 #include "QtBackend.h"
 #include "QtPeer.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -125,6 +126,11 @@ void ListWidget::DrawRow(QPainter& painter, const TCheckListRow& row, const QStr
     painter.fillRect(ToQRect(row.row), ToQColor(row.background));
     QStyleOptionButton box;
     box.initFrom(this);
+    // The box in the palette's own base and text colours, as a check box of the style
+    // is drawn, not in the list's background, which may be the very colour the style
+    // fills boxes with; disabled, in the palette's disabled colours.
+    box.palette = QApplication::palette(this);
+    box.palette.setCurrentColorGroup(row.boxEnabled ? palette().currentColorGroup() : QPalette::Disabled);
     box.rect = ToQRect(row.box);
     box.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Enabled);
     if (row.boxEnabled)

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -17,6 +18,8 @@ namespace qtbackend {
 
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
+// Light text on a dark face, for a desktop that gives Qt no dark palette of its own.
+QPalette DarkPalette();
 inline QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 inline std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
 
