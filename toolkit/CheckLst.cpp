@@ -64,8 +64,8 @@ int TCheckListBox::CheckColumnWidth() const
 }
 
 // The glyph sits a pixel in from the leading edge, centred upright. The caption
-// column runs from the check box column to the list's edge, and the current item's
-// highlight and focus rectangle cover all of it, even while the list is disabled;
+// column runs from the check box column to the list's edge, and the highlight and
+// the focus rectangle cover all of it, even while the list is disabled;
 // the caption starts 2 pixels in. A disabled list grays its captions and boxes, but
 // the current item keeps its highlighted text.
 TCheckListRow TCheckListBox::Row(int index, bool focused) const
@@ -84,8 +84,11 @@ TCheckListRow TCheckListBox::Row(int index, bool focused) const
     if (index == itemIndex_) {
         row.highlight = caption;
         row.textColor = clHighlightText;
-        row.focusRect = focused;
     }
+    // With no current item a focused list still shows where the keys go: on its first
+    // item, as a system list box does.
+    if (focused && (index == itemIndex_ || (index == 0 && itemIndex_ < 0)))
+        row.focus = caption;
     return row;
 }
 
@@ -104,10 +107,16 @@ bool TCheckListBox::Select(int index)
     const int previous = itemIndex_;
     itemIndex_ = index;
     if (peer_) {
+        // The first item carries the focus rectangle while none is current, so it
+        // changes too when a current item comes or goes.
         if (previous >= 0)
             peer_->InvalidateItem(previous);
+        else if (Count() > 0 && index != 0)
+            peer_->InvalidateItem(0);
         if (index >= 0)
             peer_->InvalidateItem(index);
+        else if (Count() > 0 && previous != 0)
+            peer_->InvalidateItem(0);
     }
     return true;
 }

@@ -21,7 +21,7 @@ enum class ListKey : std::uint8_t { Up, Down, Home, End, PageUp, PageDown };
 // filled with `background`; the check box glyph in `box`, drawn disabled when
 // `boxEnabled` is off; the current item's `highlight` filled with clHighlight (empty
 // for any other item); the caption left-aligned and centred upright in `text`, in
-// `textColor`; and a dotted focus rectangle on `highlight` when `focusRect` is on.
+// `textColor`; and, last, a dotted focus rectangle on `focus` (empty for none).
 struct TCheckListRow {
     TRect row;
     TColor background = clWindow;
@@ -31,7 +31,8 @@ struct TCheckListRow {
     TRect highlight;
     TRect text;
     TColor textColor = clWindowText;
-    bool focusRect = false;
+    TRect focus;
+    bool HasFocusRect() const { return focus.Width() > 0 && focus.Height() > 0; }
     bool operator==(const TCheckListRow&) const = default;
 };
 
@@ -73,7 +74,8 @@ public:
     // The item at a point in the list's client area, -1 for none.
     int ItemAt(int x, int y) const;
     // Where and in which colours item `index` is drawn; `focused` says whether the
-    // list has the keyboard focus. Both backends draw exactly this.
+    // list has the keyboard focus. The focus rectangle sits on the current item, or
+    // on the first one while there is none. Both backends draw exactly this.
     TCheckListRow Row(int index, bool focused) const;
 
     // Input from the peer: left button pressed at (x, y). Each press of a double-click

@@ -50,6 +50,26 @@ void TControl::SetEnabled(bool enabled)
         peer->SetEnabled(enabled);
 }
 
+// A text equal to the one set already is not passed on: a screen reader would hear
+// of a change that is none.
+void TControl::SetAccessibleName(const std::string& name)
+{
+    if (name == accessibleName_)
+        return;
+    accessibleName_ = name;
+    if (ControlPeer* peer = Peer())
+        peer->SetAccessibleName(name);
+}
+
+void TControl::SetAccessibleDescription(const std::string& description)
+{
+    if (description == accessibleDescription_)
+        return;
+    accessibleDescription_ = description;
+    if (ControlPeer* peer = Peer())
+        peer->SetAccessibleDescription(description);
+}
+
 void TControl::ApplyFont(const TFont& font)
 {
     font_ = font;

@@ -7,6 +7,7 @@
 #include "Peers.h"
 
 #include <memory>
+#include <string>
 
 class TForm;
 
@@ -36,6 +37,12 @@ public:
     void SetColor(TColor color);
     bool ParentColor() const { return parentColor_; }
     void SetParentColor(bool on);
+
+    // What a screen reader says for the control; empty for the backend's own choice.
+    const std::string& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(const std::string& name);
+    const std::string& AccessibleDescription() const { return accessibleDescription_; }
+    void SetAccessibleDescription(const std::string& description);
 
     int TabOrder() const { return tabOrder_; }
     void SetTabOrder(int order) { tabOrder_ = order; }
@@ -89,4 +96,6 @@ private:
     bool parentColor_ = false;
     int tabOrder_ = -1;
     bool tabStop_ = false;
+    std::string accessibleName_;
+    std::string accessibleDescription_;
 };

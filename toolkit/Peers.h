@@ -44,6 +44,10 @@ public:
     virtual int TextWidth(const std::string&, const TFont&) { return 0; }
     // Width in pixels of the system's check box glyph; the classic glyph's by default.
     virtual int CheckWidth() { return ClassicCheckWidth; }
+    // What assistive technology (a screen reader) says for the control: its name and
+    // a longer description. A backend without an accessibility bridge ignores them.
+    virtual void SetAccessibleName(const std::string&) {}
+    virtual void SetAccessibleDescription(const std::string&) {}
 
     static constexpr int ClassicCheckWidth = 13;
 };

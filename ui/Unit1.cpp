@@ -153,7 +153,10 @@ morvane::PathCheck TForm1::CheckPaths()
         edit1->SetFontColor(clRed);
         attrChange->SetEnabled(false);
     }
-    label1->SetCaption(morvane::StatusText(check));
+    const std::string status = morvane::StatusText(check);
+    label1->SetCaption(status);
+    // A screen reader tells the status with the edit box it is about.
+    edit1->SetAccessibleDescription(status);
     return check;
 }
 

@@ -63,6 +63,9 @@ void TForm1::LoadLayout()
     edit1->SetBounds(6, 6, 318, 22);
     edit1->SetFont(WindowFont);
     edit1->SetTabOrder(1);
+    // Not shown: the name and the status line a screen reader says for the box.
+    edit1->SetAccessibleName("Список файлов");
+    edit1->SetAccessibleDescription(std::string(morvane::NoFilesText));
 
     btn1->SetName("btn1");
     btn1->SetBounds(328, 4, 49, 26);

@@ -4,7 +4,10 @@
 # the edit box with Shift+Tab and toggles Read-only by key; then pastes a list of
 # thousands of paths from the clipboard over the box's text and clicks the Hidden
 # box again. After each step it reads the files' attributes from disk. Also checks
-# the window's client size, class and icon, and saves a screenshot.
+# the window's client size, class and icon, and saves a screenshot; then starts the
+# program again on the same files in the Fusion style, in its light palette and in the
+# dark one (MORVANE_PALETTE=dark), and saves a screenshot of each beside the first
+# (-light.png, -dark.png).
 # Usage: window_e2e.sh PROGRAM ATTRIBUTE_WORD_TOOL SCREENSHOT_PNG
 set -euo pipefail
 program=$1 wordtool=$2 shot=$3
@@ -154,3 +157,33 @@ echo "select all, erase, middle-click, click on the Hidden box: no file hidden"
 xdotool mousemove $((left + 200)) $((top + 100))
 import -window root -crop "$((width + 40))x$((height + 40))+$((left - 20))+$((top - 20))" +repage "$shot"
 echo "screenshot: $shot"
+
+# The same files in the Fusion style, light and dark: the face's colour is read back,
+# the pictures are kept to be looked at.
+for palette in light dark; do
+    kill "$app" && wait "$app" 2>/dev/null || true
+    if [ $palette = dark ]; then export MORVANE_PALETTE=dark; fi
+    "$program" -style Fusion "${files[@]}" &
+    app=$!
+    unset MORVANE_PALETTE
+    timeout 20 xdotool search --sync --onlyvisible --name 'Morvane' >/dev/null || fail "no $palette window appeared"
+    window=$(xdotool search --onlyvisible --name 'Morvane' | head -1)
+    geometry=$(xwininfo -id "$window")
+    left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+    top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+    themed="${shot%.png}-$palette.png"
+    # The window paints in its own time after it is mapped: read until the list shows
+    # the files' states (the status line counts them), at most a few seconds.
+    for i in $(seq 50); do
+        sleep 0.1
+        import -window root -crop "$((width + 40))x$((height + 40))+$((left - 20))+$((top - 20))" +repage "$themed"
+        face=$(convert "$themed" -format '%[fx:int(255*p{220,120}.g)]' info:)
+        if [ $palette = light ] && [ "$face" -gt 160 ]; then break; fi
+        if [ $palette = dark ] && [ "$face" -lt 96 ]; then break; fi
+    done
+    case $palette in
+        light) [ "$face" -gt 160 ] || fail "the light window's face has green $face" ;;
+        dark) [ "$face" -lt 96 ] || fail "the dark window's face has green $face" ;;
+    esac
+    echo "$palette palette: face green $face, screenshot $themed"
+done

@@ -22,7 +22,7 @@ void PrintTo(const TCheckListRow& r, std::ostream* os)
 {
     *os << "row " << r.row << " background " << std::hex << r.background << std::dec << " box " << r.box
         << " state " << int(r.state) << (r.boxEnabled ? " enabled" : " disabled") << " highlight " << r.highlight
-        << " text " << r.text << " colour " << std::hex << r.textColor << std::dec << (r.focusRect ? " focus" : "");
+        << " text " << r.text << " colour " << std::hex << r.textColor << std::dec << " focus " << r.focus;
 }
 
 namespace toolkit_test {
@@ -231,22 +231,32 @@ TEST(CheckList, RowLayout)
         bool focused;
         TCheckListRow expected;
     };
+    constexpr TRect none{};
     const Case cases[] = {
         {"PlainRow", 1, 2, 14, true, true,
-         {{0, 14, 139, 28}, listColor, {1, 14, 14, 27}, G, true, {}, {17, 14, 139, 28}, clBlack, false}},
+         {{0, 14, 139, 28}, listColor, {1, 14, 14, 27}, G, true, {}, {17, 14, 139, 28}, clBlack, none}},
         {"CurrentRowHighlightsTheWholeCaptionColumn", 2, 2, 14, true, true,
          {{0, 28, 139, 42}, listColor, {1, 28, 14, 41}, C, true, {15, 28, 139, 42}, {17, 28, 139, 42},
-          clHighlightText, true}},
+          clHighlightText, {15, 28, 139, 42}}},
         {"CurrentRowWithoutFocusHasNoFocusRectangle", 2, 2, 14, true, false,
          {{0, 28, 139, 42}, listColor, {1, 28, 14, 41}, C, true, {15, 28, 139, 42}, {17, 28, 139, 42},
-          clHighlightText, false}},
+          clHighlightText, none}},
         {"DisabledRowIsGray", 0, 2, 14, false, false,
-         {{0, 0, 139, 14}, listColor, {1, 0, 14, 13}, U, false, {}, {17, 0, 139, 14}, clGrayText, false}},
+         {{0, 0, 139, 14}, listColor, {1, 0, 14, 13}, U, false, {}, {17, 0, 139, 14}, clGrayText, none}},
         {"DisabledCurrentRowKeepsItsHighlight", 2, 2, 14, false, true,
          {{0, 28, 139, 42}, listColor, {1, 28, 14, 41}, C, false, {15, 28, 139, 42}, {17, 28, 139, 42},
-          clHighlightText, true}},
+          clHighlightText, {15, 28, 139, 42}}},
         {"TallRowsCentreTheBox", 1, -1, 21, true, false,
-         {{0, 21, 139, 42}, listColor, {1, 25, 14, 38}, G, true, {}, {17, 21, 139, 42}, clBlack, false}},
+         {{0, 21, 139, 42}, listColor, {1, 25, 14, 38}, G, true, {}, {17, 21, 139, 42}, clBlack, none}},
+        // With no current item the focused list marks its first item, unhighlighted.
+        {"NoCurrentItemFocusMarksTheFirstRow", 0, -1, 14, true, true,
+         {{0, 0, 139, 14}, listColor, {1, 0, 14, 13}, U, true, {}, {17, 0, 139, 14}, clBlack, {15, 0, 139, 14}}},
+        {"NoCurrentItemWithoutFocusMarksNothing", 0, -1, 14, true, false,
+         {{0, 0, 139, 14}, listColor, {1, 0, 14, 13}, U, true, {}, {17, 0, 139, 14}, clBlack, none}},
+        {"NoCurrentItemLeavesOtherRowsUnmarked", 3, -1, 14, true, true,
+         {{0, 42, 139, 56}, listColor, {1, 42, 14, 55}, U, true, {}, {17, 42, 139, 56}, clBlack, none}},
+        {"CurrentItemTakesTheMarkFromTheFirstRow", 0, 2, 14, true, true,
+         {{0, 0, 139, 14}, listColor, {1, 0, 14, 13}, U, true, {}, {17, 0, 139, 14}, clBlack, none}},
     };
     RecordingBackend backend;
     for (const Case& c : cases) {
@@ -263,6 +273,36 @@ TEST(CheckList, RowLayout)
         list->SetEnabled(c.enabled);
         const TCheckListRow row = list->Row(c.index, c.focused);
         EXPECT_EQ(row, c.expected) << c.name;
+    }
+}
+
+// The first item carries the focus mark while no item is current, so it is drawn
+// again whenever a current item comes or goes, and once only.
+TEST(CheckList, FirstRowRedrawnWhenTheCurrentItemComesOrGoes)
+{
+    struct Case {
+        const char* name;
+        int from;
+        int to;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"NoneToThird", -1, 2, {"list: draw 0", "list: draw 2"}},
+        {"ThirdToNone", 2, -1, {"list: draw 2", "list: draw 0"}},
+        {"NoneToFirst", -1, 0, {"list: draw 0"}},
+        {"FirstToNone", 0, -1, {"list: draw 0"}},
+        {"SecondToThird", 1, 2, {"list: draw 1", "list: draw 2"}},
+        {"NoneToNone", -1, -1, {}},
+    };
+    RecordingBackend backend;
+    for (const Case& c : cases) {
+        TForm form(nullptr);
+        auto* list = new TCheckListBox(&form);
+        list->SetItems({"a", "b", "c", "d"});
+        list->SetItemIndex(c.from);
+        backend.log.clear();
+        list->SetItemIndex(c.to);
+        EXPECT_EQ(backend.Lines("list: draw"), c.expected) << c.name;
     }
 }
 

@@ -1,5 +1,5 @@
-// Fonts that follow the form or not, the label's width, the form's first showing,
-// and what happens to an exception that escapes a handler.
+// Accessible texts, fonts that follow the form or not, the label's width, the form's
+// first showing, and what happens to an exception that escapes a handler.
 
 #include "Forms.h"
 #include "RecordingBackend.h"
@@ -13,6 +13,26 @@ namespace toolkit_test {
 namespace {
 
 const TFont formFont{"Tahoma", -12, RUSSIAN_CHARSET, clWindowText};
+
+// The accessible name and description reach the peer as set, and a text equal to the
+// one set already is not passed on again.
+TEST(AccessibleText, ReachesThePeerOncePerChange)
+{
+    RecordingBackend backend;
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    backend.log.clear();
+    edit->SetAccessibleName("Список файлов");
+    edit->SetAccessibleName("Список файлов");
+    edit->SetAccessibleDescription("1 файл(ов)");
+    edit->SetAccessibleDescription("1 файл(ов)");
+    edit->SetAccessibleDescription("2 файл(ов)");
+    edit->SetAccessibleDescription("");
+    EXPECT_EQ(backend.log, (Log{"edit: name Список файлов", "edit: description 1 файл(ов)",
+                                "edit: description 2 файл(ов)", "edit: description "}));
+    EXPECT_EQ(edit->AccessibleName(), "Список файлов");
+    EXPECT_EQ(edit->AccessibleDescription(), "");
+}
 
 TEST(Font, NewControlCopiesTheFormFontAndFollowsIt)
 {

@@ -33,6 +33,8 @@ public:
     void SetColor(TColor) override { Write("color"); }
     void SetText(const std::string& text) override { lastText = text; Write("text " + text); }
     void SetFocus() override { Write("focus"); }
+    void SetAccessibleName(const std::string& name) override { Write("name " + name); }
+    void SetAccessibleDescription(const std::string& text) override { Write("description " + text); }
     void Invalidate() override { Write("invalidate"); }
     void InvalidateItem(int index) override { Write("draw " + std::to_string(index)); }
     int TextWidth(const std::string& text, const TFont&) override

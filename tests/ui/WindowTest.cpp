@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QScreen>
+#include <QTest>
 
 namespace ui_test {
 namespace {
@@ -115,5 +116,45 @@ TEST_F(WindowTest, ListPaintsTheToolkitsRowLayout)
     }
 }
 
+// Focused with no current item, the list marks its first row, and only while it has
+// the focus; Space there writes nothing. The mark is read where no caption reaches:
+// x 130 of the first row, against the same spot of the second.
+TEST_F(WindowTest, FocusedListWithoutCurrentItemMarksTheFirstRow)
+{
+    Type(File("a"));
+    ASSERT_TRUE(form->attrChange->Enabled());
+    ASSERT_EQ(form->attrChange->ItemIndex(), -1);
+    QWidget* window = qtbackend::QtBackend::WidgetOf(*form);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const QColor background = qtbackend::ToQColor(form->attrChange->Color());
+    const auto firstRowMarked = [&] {
+        const QImage image = ListWidget()->grab().toImage();
+        EXPECT_EQ(image.pixelColor(130, 14 + 7).name(), background.name()) << "second row";
+        return image.pixelColor(130, 0) != background || image.pixelColor(130, 7) != background;
+    };
+    EXPECT_FALSE(firstRowMarked()) << "the edit box has the focus";
+
+    // From the edit box Shift+Tab goes back to the list, first in the keyboard order.
+    QTest::keyClick(EditWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(ListWidget()->hasFocus());
+    EXPECT_TRUE(firstRowMarked()) << "the list has the focus";
+
+    const std::string shown = States();
+    files.writes = 0;
+    files.reads = 0;
+    Key(Qt::Key_Space);
+    EXPECT_EQ(files.writes, 0);
+    EXPECT_EQ(files.reads, 0) << "Space raised a toggle";
+    EXPECT_EQ(States(), shown);
+    EXPECT_EQ(form->attrChange->ItemIndex(), -1);
+    EXPECT_TRUE(firstRowMarked()) << "after Space";
+
+    QTest::keyClick(ListWidget(), Qt::Key_Tab);
+    ASSERT_FALSE(ListWidget()->hasFocus());
+    EXPECT_FALSE(firstRowMarked()) << "the focus has gone on";
+}
+
 } // namespace
 } // namespace ui_test
+

@@ -2,7 +2,9 @@
 """Morvane.exe under Wine in a virtual X server, driven like a user with xdotool.
 
 Types a list of two files and a folder into the edit box, checks the count in the status
-line, clicks the check box of Hidden and then of Read-only, and reads the attributes back
+line, gives the check list the focus while it has no current item and finds the dotted
+focus rectangle on its first row (and none before), clicks the check box of Hidden and
+then of Read-only, and reads the attributes back
 from disk both as Wine stores them (the user.DOSATTRIB attribute for Hidden, the write
 bits for Read-only) and through Wine's own GetFileAttributesW. Saves a screenshot of the
 window after each step, and checks the drawn check boxes in it.
@@ -30,11 +32,14 @@ import sys
 import tempfile
 import time
 
-HIDDEN, READONLY, DIRECTORY = 0x2, 0x1, 0x10
+HIDDEN, READONLY, SYSTEM, DIRECTORY = 0x2, 0x1, 0x4, 0x10
 COUNT_TEXT = "3 файл(ов)"
 NO_FILES_TEXT = "Файлы не указаны или указаны не верно"
 # The check list's place in the window and its rows, in client pixels.
 LIST_LEFT, LIST_TOP, ROW = 6, 46, 14
+# Where each row's caption column starts (the 13-pixel glyph and 2 pixels), and the
+# list's width: the focus rectangle covers the columns between.
+CAPTION_LEFT, LIST_WIDTH = 15, 139
 ROWS = {"System": 0, "Hidden": 1, "ReadOnly": 2, "Archive": 3}
 # The status line's strip of the client area, the whole width across: left, top, width, height.
 LABEL_STRIP = (0, 30, 383, 14)
@@ -179,6 +184,22 @@ def dark_pixels_in_box(shot, session, row):
     return sum(1 for y in range(top + 3, bottom - 2) for x in range(left + 3, right - 2) if sum(shot.pixel(x, y)) < 200)
 
 
+def focus_dots(shot, session, row):
+    """The x positions on the top line of `row`'s caption column, from its first pixel
+    to the list's edge, that differ from the list's background at the row's left edge."""
+    top = session.origin[1] + LIST_TOP + row * ROW
+    left = session.origin[0] + LIST_LEFT
+    background = shot.pixel(left, top)
+    return [x - left for x in range(left + CAPTION_LEFT, left + LIST_WIDTH) if shot.pixel(x, top) != background]
+
+
+def is_dotted(dots):
+    """Whether `dots` is every other pixel over (nearly) the whole caption column: the
+    dotted focus rectangle's top line."""
+    span = LIST_WIDTH - CAPTION_LEFT
+    return len(dots) >= span // 2 - 1 and all(b - a == 2 for a, b in zip(dots, dots[1:]))
+
+
 def wine_path(path):
     return "Z:" + path.replace("/", "\\")
 
@@ -274,9 +295,24 @@ def edit_scenario(exe, probe, work):
               session.probe_run("edit")[1])
         check("status line counts three files", session.until("label", "label", want=COUNT_TEXT) == COUNT_TEXT)
 
+        # The list has no current item yet. Without the focus its first row carries no
+        # mark; Shift+Tab from the edit box gives it the focus, and the first row the
+        # dotted focus rectangle. Space there toggles nothing (seen after the click below).
+        dots = focus_dots(screenshot(), session, 0)
+        check("no focus rectangle on the list without the focus", dots == [], dots)
+        session.xdotool("key", "shift+Tab")
+        check("with the focus and no current item, the first row has the dotted focus rectangle",
+              settle(lambda: is_dotted(focus_dots(screenshot(), session, 0))), focus_dots(screenshot(), session, 0))
+        check("and the second row none", focus_dots(screenshot(), session, 1) == [])
+        screenshot().save(os.path.join(work, "e2e-focus.png"), session.origin[0] - 8, session.origin[1] - 8,
+                          383 + 16, 116 + 16)
+        session.xdotool("key", "space")
+
         session.click_check_box(ROWS["Hidden"])
         all_hidden = lambda: all(dosattrib(p) & HIDDEN for p in paths)
         check("Hidden is on disk in user.DOSATTRIB", settle(all_hidden), [dosattrib(p) for p in paths])
+        check("Space with no current item set nothing", not any(dosattrib(p) & SYSTEM for p in paths),
+              [dosattrib(p) for p in paths])
         hidden = [session.until("attrs", "attrs", wine_path(p)) for p in paths]
         words = [int(h, 16) if h else 0 for h in hidden]
         check("Wine reads Hidden on all three", all(w & HIDDEN for w in words), hidden)

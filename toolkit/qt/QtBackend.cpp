@@ -1,5 +1,6 @@
 #include "QtBackend.h"
 
+#include "QtCheckList.h"
 #include "QtPeer.h"
 
 #include <QApplication>
@@ -76,6 +77,11 @@ QtBackend::QtBackend() : application_(std::make_unique<AppPeer>())
 {
     EnsureTahoma();
     LoadQtRussian();
+    // MORVANE_PALETTE=dark: the window in light text on a dark face, where the desktop
+    // gives Qt no palette of its own.
+    if (qgetenv("MORVANE_PALETTE") == "dark")
+        QApplication::setPalette(DarkPalette());
+    InstallAccessibility();
     SetBackend(this);
 }
 

@@ -2,10 +2,12 @@
 // behaviour of its own: presses and keys go to the control, which decides, and
 // tells this peer what to draw again.
 
-#include "CheckLst.h"
+#include "QtCheckList.h"
+
 #include "QtBackend.h"
 #include "QtPeer.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,119 +27,154 @@ int GlyphWidth(const QWidget* widget)
     return widget->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget);
 }
 
-class ListWidget final : public QWidget {
-public:
-    ListWidget(TCheckListBox& list, QWidget* parent) : QWidget(parent), list_(list)
-    {
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_InputMethodEnabled, false);
-        clock_.start();
+QRect ToQRect(const TRect& r)
+{
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
+
+} // namespace
+
+ListWidget::ListWidget(TCheckListBox& list, QWidget* parent) : QWidget(parent), list_(list)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    clock_.start();
+}
+
+QRect ListWidget::ItemRect(int index) const
+{
+    return ToQRect(list_.Row(index, false).row);
+}
+
+void ListWidget::ReportChanges()
+{
+    ReportListChanges(*this, reported_);
+}
+
+// Each row as the list lays it out: the style's check box glyph and the text.
+void ListWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(list_.Color()));
+    for (int i = 0; i < list_.Count(); ++i)
+        DrawRow(painter, list_.Row(i, hasFocus()), ToQString(list_.Items()[i]));
+    if (list_.BorderStyle() == TBorderStyle::bsSingle) {
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        frame.frameShape = QFrame::StyledPanel;
+        frame.state |= QStyle::State_Sunken;
+        style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
     }
+}
 
-    QRect ItemRect(int index) const { return ToQRect(list_.Row(index, false).row); }
+void ListWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+    const QPoint at = event->position().toPoint();
+    list_.MouseDown(at.x(), at.y());
+}
 
-protected:
-    // Each row as the list lays it out: the style's check box glyph and the text.
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), ToQColor(list_.Color()));
-        for (int i = 0; i < list_.Count(); ++i)
-            DrawRow(painter, list_.Row(i, hasFocus()), ToQString(list_.Items()[i]));
-        if (list_.BorderStyle() == TBorderStyle::bsSingle) {
-            QStyleOptionFrame frame;
-            frame.initFrom(this);
-            frame.frameShape = QFrame::StyledPanel;
-            frame.state |= QStyle::State_Sunken;
-            style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
-        }
+// The second press of a double-click is a press like the first.
+void ListWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
+void ListWidget::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up: return list_.KeyDown(ListKey::Up);
+    case Qt::Key_Down: return list_.KeyDown(ListKey::Down);
+    case Qt::Key_Home: return list_.KeyDown(ListKey::Home);
+    case Qt::Key_End: return list_.KeyDown(ListKey::End);
+    case Qt::Key_PageUp: return list_.KeyDown(ListKey::PageUp);
+    case Qt::Key_PageDown: return list_.KeyDown(ListKey::PageDown);
+    case Qt::Key_Backspace: return list_.KeyPress(U'\b', clock_.elapsed());
+    default: break;
     }
-
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton)
-            return QWidget::mousePressEvent(event);
-        setFocus(Qt::MouseFocusReason);
-        const QPoint at = event->position().toPoint();
-        list_.MouseDown(at.x(), at.y());
+    const QString text = event->text();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && !text.isEmpty() && text.at(0).isPrint()) {
+        for (char32_t c : text.toUcs4())
+            list_.KeyPress(c, clock_.elapsed());
+        return;
     }
+    QWidget::keyPressEvent(event);
+}
 
-    // The second press of a double-click is a press like the first.
-    void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
+// Qt tells assistive technology of the list's own focus once this returns; the
+// current item's focus is told after that, so that it is the item that has it.
+void ListWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    ReportChanges();
+    QMetaObject::invokeMethod(this, [this] { ReportFocusedItem(*this); }, Qt::QueuedConnection);
+}
 
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        switch (event->key()) {
-        case Qt::Key_Up: return list_.KeyDown(ListKey::Up);
-        case Qt::Key_Down: return list_.KeyDown(ListKey::Down);
-        case Qt::Key_Home: return list_.KeyDown(ListKey::Home);
-        case Qt::Key_End: return list_.KeyDown(ListKey::End);
-        case Qt::Key_PageUp: return list_.KeyDown(ListKey::PageUp);
-        case Qt::Key_PageDown: return list_.KeyDown(ListKey::PageDown);
-        case Qt::Key_Backspace: return list_.KeyPress(U'\b', clock_.elapsed());
-        default: break;
-        }
-        const QString text = event->text();
-        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if (plain && !text.isEmpty() && text.at(0).isPrint()) {
-            for (char32_t c : text.toUcs4())
-                list_.KeyPress(c, clock_.elapsed());
-            return;
-        }
-        QWidget::keyPressEvent(event);
+void ListWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+    ReportChanges();
+}
+
+void ListWidget::DrawRow(QPainter& painter, const TCheckListRow& row, const QString& caption)
+{
+    painter.fillRect(ToQRect(row.row), ToQColor(row.background));
+    QStyleOptionButton box;
+    box.initFrom(this);
+    // The box in the palette's own base and text colours, as a check box of the style
+    // is drawn, not in the list's background, which may be the very colour the style
+    // fills boxes with; disabled, in the palette's disabled colours.
+    box.palette = QApplication::palette(this);
+    box.palette.setCurrentColorGroup(row.boxEnabled ? palette().currentColorGroup() : QPalette::Disabled);
+    box.rect = ToQRect(row.box);
+    box.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Enabled);
+    if (row.boxEnabled)
+        box.state |= QStyle::State_Enabled;
+    switch (row.state) {
+    case TCheckBoxState::cbUnchecked: box.state |= QStyle::State_Off; break;
+    case TCheckBoxState::cbChecked: box.state |= QStyle::State_On; break;
+    case TCheckBoxState::cbGrayed: box.state |= QStyle::State_NoChange; break;
     }
-
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QWidget::focusInEvent(event);
-        update();
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
+    if (row.highlight.Width() > 0)
+        painter.fillRect(ToQRect(row.highlight), ToQColor(clHighlight));
+    painter.setPen(ToQColor(row.textColor));
+    painter.drawText(ToQRect(row.text), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    if (row.HasFocusRect()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = ToQRect(row.focus);
+        // The list says when the mark shows; some styles would otherwise draw it
+        // only after a key has moved the focus.
+        focus.state |= QStyle::State_KeyboardFocusChange;
+        // On the highlight the mark contrasts with the highlight's colour.
+        focus.backgroundColor = ToQColor(row.highlight.Width() > 0 ? clHighlight : row.background);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QWidget::focusOutEvent(event);
-        update();
-    }
+}
 
-private:
-    static QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
-
-    void DrawRow(QPainter& painter, const TCheckListRow& row, const QString& caption)
-    {
-        painter.fillRect(ToQRect(row.row), ToQColor(row.background));
-        QStyleOptionButton box;
-        box.initFrom(this);
-        box.rect = ToQRect(row.box);
-        box.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Enabled);
-        if (row.boxEnabled)
-            box.state |= QStyle::State_Enabled;
-        switch (row.state) {
-        case TCheckBoxState::cbUnchecked: box.state |= QStyle::State_Off; break;
-        case TCheckBoxState::cbChecked: box.state |= QStyle::State_On; break;
-        case TCheckBoxState::cbGrayed: box.state |= QStyle::State_NoChange; break;
-        }
-        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
-        if (row.highlight.Width() > 0)
-            painter.fillRect(ToQRect(row.highlight), ToQColor(clHighlight));
-        if (row.focusRect) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = ToQRect(row.highlight);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-        }
-        painter.setPen(ToQColor(row.textColor));
-        painter.drawText(ToQRect(row.text), Qt::AlignLeft | Qt::AlignVCenter, caption);
-    }
-
-    TCheckListBox& list_;
-    // Times the type-ahead prefix; any origin will do.
-    QElapsedTimer clock_;
-};
+namespace {
 
 class ListPeer final : public QtPeer<ControlPeer> {
 public:
     ListPeer(TCheckListBox& list, QWidget* parent) : ListPeer(new ListWidget(list, parent)) {}
     int CheckWidth() override { return GlyphWidth(list_); }
-    void InvalidateItem(int index) override { list_->update(list_->ItemRect(index)); }
+    // Every change the control shows is one assistive technology hears of.
+    void Invalidate() override
+    {
+        QtPeer::Invalidate();
+        list_->ReportChanges();
+    }
+    void InvalidateItem(int index) override
+    {
+        list_->update(list_->ItemRect(index));
+        list_->ReportChanges();
+    }
     // The list draws its own background from the control's colour.
     void SetColor(TColor) override { list_->update(); }
     void SetEnabled(bool enabled) override

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <optional>
+
 namespace qtbackend {
 namespace {
 
@@ -37,6 +39,16 @@ std::vector<std::string> LocalPaths(const QMimeData* data)
     return paths;
 }
 
+// The top-left corner that centres a rectangle of `size` on the primary screen.
+std::optional<QPoint> CentredOnScreen(QSize size)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const QRect area = screen->geometry();
+    return QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
 class FormWidget final : public QWidget {
 public:
     explicit FormWidget(TForm& form) : QWidget(nullptr, Qt::Window), form_(form)
@@ -45,7 +57,36 @@ public:
         setAutoFillBackground(true);
     }
 
+    // Centres the window with its frame, as Windows does. The frame a window manager
+    // draws is known only once the window is mapped: till then the client area is
+    // centred, and when the frame first shows it is centred once more, frame and all,
+    // unless the window has been moved from where it was put meanwhile.
+    void Centre()
+    {
+        const std::optional<QPoint> place = CentredOnScreen(size());
+        if (!place)
+            return;
+        setGeometry(QRect(*place, size()));
+        placed_ = geometry().topLeft();
+        FollowFrame();
+    }
+
 protected:
+    // The window manager frames the window without moving its client area, so no move
+    // tells of the frame: the first paint, once the framed window is mapped, does.
+    bool event(QEvent* event) override
+    {
+        const bool handled = QWidget::event(event);
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Paint: FollowFrame(); break;
+        default: break;
+        }
+        return handled;
+    }
+
     void dragEnterEvent(QDragEnterEvent* event) override
     {
         if (!LocalPaths(event->mimeData()).empty())
@@ -61,7 +102,25 @@ protected:
     }
 
 private:
+    void FollowFrame()
+    {
+        if (!placed_ || !isVisible())
+            return;
+        if (geometry().topLeft() != *placed_) {
+            placed_.reset(); // moved: the window stays where it is now
+            return;
+        }
+        const QSize framed = frameGeometry().size();
+        if (framed == size())
+            return; // no frame known yet, or none at all
+        placed_.reset();
+        if (const std::optional<QPoint> place = CentredOnScreen(framed))
+            move(*place); // a top-level's move places its frame
+    }
+
     TForm& form_;
+    // Where the client area was centred, until the frame is known or the window moves.
+    std::optional<QPoint> placed_;
 };
 
 // The window's buttons as the form's frame asks; the close button is the system menu's.
@@ -79,7 +138,7 @@ Qt::WindowFlags FrameFlags(const TFormFrame& frame)
 
 class WindowPeer final : public QtPeer<FormPeer> {
 public:
-    explicit WindowPeer(TForm& form) : QtPeer(new FormWidget(form)), form_(form) {}
+    explicit WindowPeer(TForm& form) : WindowPeer(form, new FormWidget(form)) {}
 
     void SetBounds(int, int, int, int) override {}
     void SetText(const std::string& text) override { widget()->setWindowTitle(ToQString(text)); }
@@ -103,13 +162,7 @@ public:
     void CenterOnScreen() override
     {
         ApplyFrame();
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
-        const QRect area = screen->geometry();
-        const QSize size = widget()->size();
-        widget()->setGeometry(area.x() + (area.width() - size.width()) / 2,
-                              area.y() + (area.height() - size.height()) / 2, size.width(), size.height());
+        formWidget_->Centre();
     }
     void Show() override
     {
@@ -141,7 +194,10 @@ private:
         }
     }
 
+    WindowPeer(TForm& form, FormWidget* widget) : QtPeer(widget), form_(form), formWidget_(widget) {}
+
     TForm& form_;
+    FormWidget* formWidget_;
 };
 
 } // namespace

@@ -6,12 +6,20 @@
 namespace qtbackend {
 
 // The system colours come from the application's palette, so the window follows the
-// desktop's style like the controls Qt draws itself.
+// desktop's style like the controls Qt draws itself, light or dark. Gray is the
+// window's text halfway to the window's face: the stored mid grey on a light palette,
+// a lighter grey on a dark one. Every other colour (the red of an invalid list) is
+// kept as it is.
 QColor ToQColor(TColor color)
 {
+    const QPalette palette = QApplication::palette();
+    if (color == clGray) {
+        const QColor text = palette.color(QPalette::WindowText), face = palette.color(QPalette::Window);
+        return QColor((text.red() + face.red()) / 2, (text.green() + face.green()) / 2,
+                      (text.blue() + face.blue()) / 2);
+    }
     if (!IsSystemColor(color))
         return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-    const QPalette palette = QApplication::palette();
     switch (color) {
     case clWindow: return palette.color(QPalette::Base);
     case clWindowText: return palette.color(QPalette::WindowText);
@@ -21,6 +29,23 @@ QColor ToQColor(TColor color)
     case clBtnFace:
     default: return palette.color(QPalette::Window);
     }
+}
+
+QPalette DarkPalette()
+{
+    const QColor face(0x35, 0x35, 0x35), base(0x1e, 0x1e, 0x1e), text(0xee, 0xee, 0xee), gray(0x80, 0x80, 0x80);
+    QPalette palette(text, face, face.lighter(150), face.darker(200), face.darker(150), text, text, base, face);
+    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, face);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, gray);
+    palette.setColor(QPalette::Link, QColor(0x5e, 0xa8, 0xf0));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, gray);
+    palette.setColor(QPalette::Disabled, QPalette::Base, face);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, face.lighter(130));
+    return palette;
 }
 
 // A negative height is the character height in pixels, which is Qt's pixel size; a

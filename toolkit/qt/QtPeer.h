@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -18,6 +19,8 @@ namespace qtbackend {
 
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
+// Light text on a dark face, for a desktop that gives Qt no dark palette of its own.
+QPalette DarkPalette();
 // Between the toolkit's bytes and Qt's text, exactly both ways: a byte that is not part
 // of valid UTF-8 travels as the lone surrogate that stands for it.
 inline QString ToQString(const std::string& text)
@@ -70,6 +73,11 @@ public:
     void SetText(const std::string&) override {}
     void SetFocus() override { window_.SetFocus(); }
     void Invalidate() override { window_.Update(); }
+    void SetAccessibleName(const std::string& name) override { widget()->setAccessibleName(ToQString(name)); }
+    void SetAccessibleDescription(const std::string& description) override
+    {
+        widget()->setAccessibleDescription(ToQString(description));
+    }
 
 protected:
     QWidget* widget() const { return window_.widget(); }

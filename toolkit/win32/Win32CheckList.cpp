@@ -137,8 +137,10 @@ void Win32CheckList::DrawItem(const DRAWITEMSTRUCT& item)
     DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &text,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, previous);
-    if (row.focusRect)
-        DrawFocusRect(dc, &highlight);
+    if (row.HasFocusRect()) {
+        const RECT focus = ToRECT(row.focus);
+        DrawFocusRect(dc, &focus);
+    }
 }
 
 // Presses and keys go to the toolkit's list, never to the list box's own selection.

@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""The real program as assistive technology sees it: read through AT-SPI (pyatspi) in a
+virtual X server with its own D-Bus session, the program's accessibility bridge on.
+
+Starts the program with one fresh file on its command line and reads the tree: the
+window is a frame; the check list a list of four check boxes named by their captions,
+only Archive checked; the edit box named, its description the status line. Then clicks
+the Hidden box with xdotool, hears the "checked" state change and the item's focus, and
+reads Hidden checked, selected and focused; adds a second, plain file to the list and
+reads Hidden mixed ("indeterminate") and the new count in the description.
+
+Usage (inside xvfb-run and dbus-run-session): accessibility_e2e.py PROGRAM ATTRIBUTE_WORD_TOOL
+Exits 77 (skipped) where the temporary folder keeps no attribute words.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+CAPTIONS = ["Системный", "Скрытый", "Только для чтения", "Архивный"]
+HIDDEN_ROW = 1
+EDIT_NAME = "Список файлов"
+# The check list's place in the window, and its rows, in client pixels.
+LIST_LEFT, LIST_TOP, ROW = 6, 46, 14
+TRIES = 200  # looks a tenth of a second apart before a step gives up
+
+failures = []
+heard = []  # (event type, source name, detail1) in the order they came
+
+
+def check(name, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {detail}"), flush=True)
+    if not ok:
+        failures.append(name)
+
+
+def pump():
+    """Lets the events that came in reach the listener."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def until(condition):
+    """Whether `condition` holds within TRIES looks; the program answers in its own time."""
+    for _ in range(TRIES):
+        pump()
+        if condition():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def listen(event):
+    heard.append((event.type, event.source.name if event.source else None, event.detail1))
+
+
+def states(accessible):
+    accessible.clear_cache()
+    return {pyatspi.stateToString(s) for s in accessible.getState().getStates()}
+
+
+def item_states(items):
+    """Each item's check state as a letter: C checked, M mixed, U neither."""
+    letters = ""
+    for item in items:
+        s = states(item)
+        letters += "M" if "indeterminate" in s else "C" if "checked" in s else "U"
+    return letters
+
+
+def find(accessible, role):
+    """The first descendant with `role`, depth first."""
+    for child in accessible:
+        if child is None:
+            continue
+        if child.getRole() == role:
+            return child
+        found = find(child, role)
+        if found is not None:
+            return found
+    return None
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Morvane":
+            return app
+    return None
+
+
+def main():
+    program, wordtool = sys.argv[1:3]
+    work = tempfile.mkdtemp()
+    app_process = None
+    try:
+        one, two = os.path.join(work, "one"), os.path.join(work, "two")
+        for path in (one, two):
+            with open(path, "w") as f:
+                f.write("morvane\n")
+        words = subprocess.run([wordtool, one], capture_output=True, text=True, check=True).stdout
+        if words.startswith("0xffffffff"):
+            print(f"SKIP: {work} keeps no attribute words (no user xattrs on its file system)")
+            return 77
+
+        pyatspi.Registry.registerEventListener(listen, "object:state-changed:checked",
+                                               "object:state-changed:focused")
+        app_process = subprocess.Popen([program, one],
+                                       env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+        check("the program appears on the accessibility bus", until(lambda: application() is not None))
+        if failures:
+            return 1
+        app = application()
+        frame = find(app, pyatspi.ROLE_FRAME)
+        check("the window is a frame", frame is not None and frame.name == "Morvane™",
+              frame and (frame.getRoleName(), frame.name))
+        if failures:
+            return 1
+        check_list = find(frame, pyatspi.ROLE_LIST)
+        check("the check list is a list", check_list is not None)
+        if failures:
+            return 1
+        items = list(check_list)
+        check("of four check boxes", [i.getRole() for i in items] == [pyatspi.ROLE_CHECK_BOX] * 4,
+              [i.getRoleName() for i in items])
+        check("named by their captions", [i.name for i in items] == CAPTIONS, [i.name for i in items])
+        check("only Archive checked on a fresh file", until(lambda: item_states(items) == "UUUC"),
+              item_states(items))
+        edit = find(frame, pyatspi.ROLE_TEXT)
+        check("the edit box is named", edit is not None and edit.name == EDIT_NAME, edit and edit.name)
+        check("and described by the status line", edit is not None and edit.description == "1 файл(ов)",
+              edit and edit.description)
+
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Morvane"],
+                                capture_output=True, text=True, timeout=30).stdout.split()[0]
+        geometry = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+        left = int(next(l.split()[-1] for l in geometry.splitlines() if "Absolute upper-left X" in l))
+        top = int(next(l.split()[-1] for l in geometry.splitlines() if "Absolute upper-left Y" in l))
+
+        hidden = items[HIDDEN_ROW]
+        heard.clear()
+        subprocess.run(["xdotool", "mousemove", str(left + LIST_LEFT + 5),
+                        str(top + LIST_TOP + HIDDEN_ROW * ROW + ROW // 2), "click", "1"], check=True)
+        check("a click on the Hidden box is heard as its check",
+              until(lambda: ("object:state-changed:checked", "Скрытый", 1) in heard), heard)
+        check("and as its focus", until(lambda: ("object:state-changed:focused", "Скрытый", 1) in heard), heard)
+        # Whatever the list's own focus event does, the item is the last to get the focus.
+        last_focus = lambda: [e for e in heard if e[0] == "object:state-changed:focused" and e[2] == 1][-1:]
+        check("which it keeps", until(lambda: last_focus() == [("object:state-changed:focused", "Скрытый", 1)]),
+              heard)
+        check("the tree reads Hidden checked", until(lambda: item_states(items) == "UCUC"), item_states(items))
+        check("selected and focused", {"selected", "focused"} <= states(hidden), states(hidden))
+        check("no other item selected", all("selected" not in states(i) for i in items if i != hidden))
+        check("the file is hidden on disk", int(subprocess.run([wordtool, one], capture_output=True,
+                                                               text=True).stdout.split()[0], 16) & 0x2 != 0)
+
+        # The second file is not hidden: with both listed, Hidden is mixed.
+        heard.clear()
+        subprocess.run(["xdotool", "mousemove", str(left + 100), str(top + 17), "click", "1"], check=True)
+        subprocess.run(["xdotool", "key", "End"], check=True)
+        subprocess.run(["xdotool", "type", "--delay", "5", "|" + two], check=True)
+        check("with a plain file added, the tree reads Hidden mixed", until(lambda: item_states(items) == "UMUC"),
+              item_states(items))
+        check("and hears its check go", ("object:state-changed:checked", "Скрытый", 0) in heard, heard)
+        check("the description follows the status line", until(lambda: edit.description == "2 файл(ов)"),
+              edit.description)
+    finally:
+        if app_process is not None:
+            app_process.terminate()
+            app_process.wait(timeout=30)
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"{len(failures)} failed" if failures else "the window reads right through AT-SPI")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

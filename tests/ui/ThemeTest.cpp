@@ -1,0 +1,111 @@
+// The window in a light and in a dark palette: its colours are the palette's roles,
+// and the check boxes are drawn in the palette's own colours, so they show in both.
+
+#include "UiFixture.h"
+
+#include "QtPeer.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QStyle>
+
+#include <cstdlib>
+
+namespace ui_test {
+namespace {
+
+// How far apart two colours are: the sum of their channels' differences.
+int Distance(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// The palettes the window is made in: the style's own (light), the program's dark one,
+// and one whose face is the very grey the status line is stored in.
+QPalette PaletteNamed(const std::string& name)
+{
+    if (name == "dark")
+        return qtbackend::DarkPalette();
+    QPalette palette = QApplication::style()->standardPalette();
+    if (name == "grey") {
+        palette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+        palette.setColor(QPalette::Button, QColor(0x80, 0x80, 0x80));
+    }
+    return palette;
+}
+
+// The window made in a given application palette, which is restored afterwards.
+class PaletteTest : public UiTest, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        saved_ = QApplication::palette();
+        QApplication::setPalette(PaletteNamed(GetParam()));
+        UiTest::SetUp();
+    }
+    void TearDown() override
+    {
+        UiTest::TearDown();
+        QApplication::setPalette(saved_);
+    }
+
+    // Row `row`'s check box as drawn, and the list's background beside it.
+    QRect Box(int row) const
+    {
+        const TCheckListRow layout = form->attrChange->Row(row, false);
+        return QRect(layout.box.Left, layout.box.Top, layout.box.Width(), layout.box.Height());
+    }
+
+private:
+    QPalette saved_;
+};
+
+TEST_P(PaletteTest, ColoursAreThePalettesRoles)
+{
+    const QPalette palette = QApplication::palette();
+    EXPECT_EQ(qtbackend::ToQColor(clBtnFace), palette.color(QPalette::Window));
+    EXPECT_EQ(qtbackend::ToQColor(clWindow), palette.color(QPalette::Base));
+    EXPECT_EQ(qtbackend::ToQColor(clWindowText), palette.color(QPalette::WindowText));
+    EXPECT_EQ(qtbackend::ToQColor(clRed), QColor(Qt::red));
+    // Gray reads on the window's face, and stays apart from its plain text.
+    const QColor gray = qtbackend::ToQColor(clGray);
+    EXPECT_GE(Distance(gray, palette.color(QPalette::Window)), 150) << gray.name().toStdString();
+    EXPECT_GE(Distance(gray, palette.color(QPalette::WindowText)), 150) << gray.name().toStdString();
+
+    const QImage window = qtbackend::QtBackend::WidgetOf(*form)->grab().toImage();
+    EXPECT_EQ(window.pixelColor(200, 100), palette.color(QPalette::Window)) << "the window's face";
+}
+
+// An unchecked box is filled with the palette's base, of the disabled group while the
+// list is disabled, and its outline stands apart from the list's background; a checked
+// box looks different disabled. Read at the box's middle and at its left edge.
+TEST_P(PaletteTest, CheckBoxesAreDrawnInThePalettesColours)
+{
+    Type(File("a"));
+    ASSERT_TRUE(form->attrChange->Enabled());
+    form->attrChange->SetState(0, TCheckBoxState::cbUnchecked);
+    form->attrChange->SetState(1, TCheckBoxState::cbChecked);
+    const QPalette palette = QApplication::palette();
+    const QColor background = qtbackend::ToQColor(form->attrChange->Color());
+    const QRect unchecked = Box(0), checked = Box(1);
+    QImage shown[2];
+    for (bool enabled : {true, false}) {
+        form->attrChange->SetEnabled(enabled);
+        const QImage image = ListWidget()->grab().toImage();
+        const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
+        const char* what = enabled ? "enabled" : "disabled";
+        EXPECT_EQ(image.pixelColor(unchecked.left() - 1, unchecked.center().y()), background) << what;
+        EXPECT_EQ(image.pixelColor(unchecked.center()), palette.color(group, QPalette::Base)) << what;
+        // At least 8 levels a channel: the outline is the face darkened by the style.
+        const QColor outline = image.pixelColor(unchecked.left(), unchecked.center().y());
+        EXPECT_GE(Distance(outline, background), 24) << what << " " << outline.name().toStdString();
+        shown[enabled] = image.copy(checked);
+    }
+    EXPECT_NE(shown[true], shown[false]) << "a checked box looks the same disabled";
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, PaletteTest, testing::Values("light", "dark", "grey"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace
+} // namespace ui_test
