@@ -1,6 +1,6 @@
 // The core's operations on N real files, each against the floor that any tool pays:
 // one stat and one getxattr per path. Ends with one line per operation and N:
-// "refresh N=65535 ratio=2.41 ns/path=..." (ratio = operation time / floor time).
+// "refresh N=65535 ratio=1.05 ns/path=..." (ratio = operation time / floor time).
 
 #include "AttributeStates.h"
 #include "BenchFiles.h"
@@ -43,23 +43,23 @@ void Check(benchmark::State& state)
         benchmark::DoNotOptimize(CheckPaths(list, SystemFileCalls()));
 }
 
-// What an edit of the list costs: the edit's own check, then the refresh's check and read.
+// What the window's refresh costs: one walk that checks the list and merges its words; a
+// list found invalid takes the checked mark off the rows.
 RowStates Refresh(std::string_view list, RowStates shown)
 {
-    FileCalls& files = SystemFileCalls();
-    const PathCheck check = CheckPaths(list, files);
-    if (!check.valid)
-        return ClearChecks(shown);
-    return MergeStates(list, check.count, files, shown);
+    const ListReading reading = ReadList(list, SystemFileCalls(), shown);
+    return reading.check.valid ? reading.states : ClearChecks(shown);
 }
 
+// An edit of the list: the same walk, whose states show only when the list is valid.
 void EditRefresh(benchmark::State& state)
 {
     const PathList& list = Files(static_cast<int>(state.range(0))).list;
     RowStates shown{};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(CheckPaths(list, SystemFileCalls()));
-        shown = Refresh(list, shown);
+        const ListReading reading = ReadList(list, SystemFileCalls(), shown);
+        if (reading.check.valid)
+            shown = reading.states;
         benchmark::DoNotOptimize(shown);
     }
 }

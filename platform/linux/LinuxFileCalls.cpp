@@ -1,5 +1,6 @@
 // Existence tests through stat (a symbolic link stands for its target; names are literal,
-// `*` and `?` included), and the attribute word through the store of the path's file system.
+// `*` and `?` included), and the attribute word through the store of the path's file system,
+// given the stat that told the path's kind.
 #include "LinuxFileCalls.h"
 
 #include "AttributeStores.h"
@@ -99,24 +100,37 @@ bool Change(AttributeStore store, const Entry& at, const struct stat& st, Attrib
 
 bool LinuxFileCalls::IsFile(std::string_view path)
 {
-    struct stat st {};
-    return Stat(path, st) && !S_ISDIR(st.st_mode);
+    return KindOf(path) == EntryKind::File;
 }
 
 bool LinuxFileCalls::IsDirectory(std::string_view path)
 {
-    struct stat st {};
-    return Stat(path, st) && S_ISDIR(st.st_mode);
+    return KindOf(path) == EntryKind::Directory;
 }
 
 AttributeWord LinuxFileCalls::GetAttributes(std::string_view path)
 {
-    std::string name(path);
+    return Look(path).word;
+}
+
+EntryKind LinuxFileCalls::KindOf(std::string_view path)
+{
+    struct stat st {};
+    if (!Stat(path, st))
+        return EntryKind::Missing;
+    return S_ISDIR(st.st_mode) ? EntryKind::Directory : EntryKind::File;
+}
+
+PathLook LinuxFileCalls::Look(std::string_view path)
+{
+    const std::string name(path);
     struct stat st {};
     if (stat(name.c_str(), &st) != 0)
-        return INVALID_FILE_ATTRIBUTES;
-    auto store = stores_.For(name.c_str(), st);
-    return store ? ReadFrom(*store, Entry{name.c_str()}, st) : INVALID_FILE_ATTRIBUTES;
+        return {};
+    PathLook look{S_ISDIR(st.st_mode) ? EntryKind::Directory : EntryKind::File, INVALID_FILE_ATTRIBUTES};
+    if (auto store = stores_.For(name.c_str(), st))
+        look.word = ReadFrom(*store, Entry{name.c_str()}, st);
+    return look;
 }
 
 bool LinuxFileCalls::ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits)

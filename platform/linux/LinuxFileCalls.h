@@ -21,6 +21,8 @@ public:
     bool IsDirectory(std::string_view path) override;
     AttributeWord GetAttributes(std::string_view path) override;
     bool ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits) override;
+    EntryKind KindOf(std::string_view path) override;
+    PathLook Look(std::string_view path) override;
 
 private:
     std::function<void()> opened_;

@@ -77,19 +77,19 @@ public:
     // Reads the entry's own word rather than searching a directory: a search would match
     // '*' and '?' against other names, while GetFileAttributesW takes the name literally
     // (a name with them names no file), and no file is refused for a date before 1980.
-    bool IsFile(std::string_view path) override
-    {
-        const DWORD word = ReadWord(path);
-        return word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    }
-
-    bool IsDirectory(std::string_view path) override
-    {
-        const DWORD word = ReadWord(path);
-        return word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    }
-
+    bool IsFile(std::string_view path) override { return KindOf(path) == EntryKind::File; }
+    bool IsDirectory(std::string_view path) override { return KindOf(path) == EntryKind::Directory; }
     AttributeWord GetAttributes(std::string_view path) override { return ReadWord(path); }
+    EntryKind KindOf(std::string_view path) override { return Look(path).kind; }
+
+    // The kind and the word from one read of the word.
+    PathLook Look(std::string_view path) override
+    {
+        const DWORD word = ReadWord(path);
+        if (word == INVALID_FILE_ATTRIBUTES)
+            return {};
+        return {(word & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Directory : EntryKind::File, word};
+    }
 
     bool ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits) override
     {
