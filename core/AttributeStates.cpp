@@ -1,5 +1,7 @@
 #include "AttributeStates.h"
 
+#include <vector>
+
 namespace morvane {
 
 CheckState MergeState(CheckState current, bool hasBit, bool firstPath)
@@ -44,23 +46,23 @@ RowStates MergeStates(std::string_view list, PathCount count, FileCalls& files, 
 ListReading ReadList(std::string_view list, FileCalls& files, RowStates shown)
 {
     ListReading reading{{}, shown};
-    if (list.empty())
-        return reading;
+    const PathCount count = CountPaths(list);
+    std::vector<std::string_view> paths;
+    paths.reserve(count);
+    ForEachPath(list, count, [&](std::string_view path) { paths.push_back(path); });
+    std::vector<PathLook> looks(paths.size());
+    files.LookAll(paths, looks);
+
     StateFold fold(shown);
-    std::string_view path;
-    for (;;) {
+    for (const PathLook& look : looks) {
         ++reading.check.count;
-        const bool last = list.find(PathSeparator) == std::string_view::npos;
-        TakeFirstPath(list, path);
-        const PathLook look = files.Look(path);
         if (look.kind == EntryKind::Missing)
             return reading;
         fold.Add(look.word);
-        if (last)
-            break;
     }
-    reading.check.valid = true;
-    reading.states = fold.States();
+    reading.check.valid = !looks.empty();
+    if (reading.check.valid)
+        reading.states = fold.States();
     return reading;
 }
 

@@ -45,9 +45,9 @@ struct ListReading {
     RowStates states{};
 };
 
-// CheckPaths and MergeStates in one walk, with one look per path: the walk stops at the
-// first path that names nothing, and the states are `shown` unchanged unless the whole
-// list is valid.
+// CheckPaths and MergeStates in one batch look at the list's paths, folded in list order:
+// the fold stops at the first path that names nothing, and the states are `shown`
+// unchanged unless the whole list is valid.
 ListReading ReadList(std::string_view list, FileCalls& files, RowStates shown);
 
 // Writes the row's shown state to each of the first `count` paths of `list`: a Checked

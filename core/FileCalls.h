@@ -5,7 +5,9 @@
 // implements it for Linux and Windows, and tests substitute recording fakes where the
 // order of calls matters.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace morvane {
@@ -73,6 +75,16 @@ public:
     {
         const EntryKind kind = KindOf(path);
         return {kind, kind == EntryKind::Missing ? INVALID_FILE_ATTRIBUTES : GetAttributes(path)};
+    }
+    // Look for each of `paths` into the same place of `looks`, which is as long. Only the
+    // looks up to the first path that names nothing count: those after it may be filled or
+    // left as they were. This one looks in order on the calling thread and stops there;
+    // the system's calls spread a long list over threads of their own.
+    virtual void LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks)
+    {
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            if ((looks[i] = Look(paths[i])).kind == EntryKind::Missing)
+                return;
     }
 };
 
