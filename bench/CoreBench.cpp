@@ -1,8 +1,10 @@
-// The core's operations on N real files, each against the floor that any tool pays:
-// one stat and one getxattr per path. Ends with one line per operation and N:
-// "refresh N=65535 ratio=2.41 ns/path=..." (ratio = operation time / floor time).
+// The core's operations on N real files, each against the floor that any tool pays on
+// one thread: one stat and one getxattr per path. Ends with one line per operation and N:
+// "refresh N=65535 ratio=0.12 ns/path=..." (ratio = operation time / floor time), and the
+// number of threads the system's file calls spread a long look over.
 
 #include "AttributeStates.h"
+#include "BatchLooks.h"
 #include "BenchFiles.h"
 #include "FileCalls.h"
 #include "PathList.h"
@@ -11,6 +13,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,25 +46,38 @@ void Check(benchmark::State& state)
         benchmark::DoNotOptimize(CheckPaths(list, SystemFileCalls()));
 }
 
-// What an edit of the list costs: the edit's own check, then the refresh's check and read.
+// What the window's refresh costs: one walk that checks the list and merges its words; a
+// list found invalid takes the checked mark off the rows.
 RowStates Refresh(std::string_view list, RowStates shown)
 {
-    FileCalls& files = SystemFileCalls();
-    const PathCheck check = CheckPaths(list, files);
-    if (!check.valid)
-        return ClearChecks(shown);
-    return MergeStates(list, check.count, files, shown);
+    const ListReading reading = ReadList(list, SystemFileCalls(), shown);
+    return reading.check.valid ? reading.states : ClearChecks(shown);
 }
 
-void EditRefresh(benchmark::State& state)
+// An edit of the list: the same walk, whose states show only when the list is valid.
+void EditRefreshWith(benchmark::State& state, FileCalls& files)
 {
     const PathList& list = Files(static_cast<int>(state.range(0))).list;
     RowStates shown{};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(CheckPaths(list, SystemFileCalls()));
-        shown = Refresh(list, shown);
+        const ListReading reading = ReadList(list, files, shown);
+        if (reading.check.valid)
+            shown = reading.states;
         benchmark::DoNotOptimize(shown);
     }
+}
+
+// As the window does it, spread over the system's threads.
+void EditRefresh(benchmark::State& state)
+{
+    EditRefreshWith(state, SystemFileCalls());
+}
+
+// Every look on the calling thread.
+void EditRefreshOneThread(benchmark::State& state)
+{
+    static const std::unique_ptr<FileCalls> files = MakeSystemFileCalls({1, 0});
+    EditRefreshWith(state, *files);
 }
 
 // One click on Hidden: check, write every path, refresh. Alternates set and clear
@@ -86,9 +102,17 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Arg(1000)->Arg(10000)->Arg(65535)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 }
 
-BENCHMARK(Floor)->Apply(Sizes);
+// The refresh also at the longest lists a user is likely to give.
+void RefreshSizes(benchmark::internal::Benchmark* b)
+{
+    Sizes(b);
+    b->Arg(200000);
+}
+
+BENCHMARK(Floor)->Apply(RefreshSizes);
 BENCHMARK(Check)->Apply(Sizes);
-BENCHMARK(EditRefresh)->Apply(Sizes);
+BENCHMARK(EditRefreshOneThread)->Apply(RefreshSizes);
+BENCHMARK(EditRefresh)->Apply(RefreshSizes);
 BENCHMARK(ApplyRefresh)->Apply(Sizes);
 
 // Keeps each run's time per iteration for the summary.
@@ -119,11 +143,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const std::pair<const char*, const char*> names[] = {
-        {"Check", "check"}, {"EditRefresh", "refresh"}, {"ApplyRefresh", "apply"}};
-    std::printf("\nsummary (ratio = time / floor of one stat and one getxattr per path)\n");
+    const std::pair<const char*, const char*> names[] = {{"Check", "check"},
+                                                         {"EditRefreshOneThread", "refresh-one-thread"},
+                                                         {"EditRefresh", "refresh"},
+                                                         {"ApplyRefresh", "apply"}};
+    std::printf("\nsummary (ratio = time / floor of one stat and one getxattr per path, on one thread)\n");
+    std::printf("threads=%u from %zu paths\n", DefaultReadSpread().threads, DefaultReadSpread().fromPaths);
     for (const auto& [function, label] : names) {
-        for (long n : {1000L, 10000L, 65535L}) {
+        for (long n : {1000L, 10000L, 65535L, 200000L}) {
             const auto op = reporter.times.find({function, n});
             const auto floor = reporter.times.find({"Floor", n});
             if (op == reporter.times.end() || floor == reporter.times.end())

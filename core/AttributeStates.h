@@ -38,6 +38,18 @@ CheckState MergeState(CheckState current, bool hasBit, bool firstPath);
 // first path. When none is readable the result is `shown`.
 RowStates MergeStates(std::string_view list, PathCount count, FileCalls& files, RowStates shown);
 
+// What one walk over a list finds: its check, as CheckPaths gives it, and the merged
+// states of its paths.
+struct ListReading {
+    PathCheck check;
+    RowStates states{};
+};
+
+// CheckPaths and MergeStates in one batch look at the list's paths, folded in list order:
+// the fold stops at the first path that names nothing, and the states are `shown`
+// unchanged unless the whole list is valid.
+ListReading ReadList(std::string_view list, FileCalls& files, RowStates shown);
+
 // Writes the row's shown state to each of the first `count` paths of `list`: a Checked
 // or Grayed row sets its bit, an Unchecked one clears it, and every other bit stays as
 // the path has it. A path whose word cannot be read is not written.

@@ -1,10 +1,13 @@
 #pragma once
 // The file calls the tool is built on: read a path's DOS attribute word, change some of
-// its bits, and the two existence tests that validate a path list. The core sees files only
-// through this interface; platform/ implements it for Linux and Windows, and tests
-// substitute recording fakes where the order of calls matters.
+// its bits, the two existence tests that validate a path list, and the look that answers
+// both for one path at once. The core sees files only through this interface; platform/
+// implements it for Linux and Windows, and tests substitute recording fakes where the
+// order of calls matters.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace morvane {
@@ -29,6 +32,17 @@ inline constexpr AttributeWord ChangedWord(AttributeWord word, AttributeWord mas
     return (word & ~mask) | (bits & mask);
 }
 
+// What a path names, as the existence tests tell it.
+enum class EntryKind : std::uint8_t { Missing, File, Directory };
+
+// What one look at a path finds: what it names and, when it names something, its word,
+// INVALID_FILE_ATTRIBUTES when that cannot be read.
+struct PathLook {
+    EntryKind kind = EntryKind::Missing;
+    AttributeWord word = INVALID_FILE_ATTRIBUTES;
+    bool operator==(const PathLook&) const = default;
+};
+
 class FileCalls {
 public:
     virtual ~FileCalls() = default;
@@ -45,6 +59,33 @@ public:
     // changes hands meanwhile never carries one file's word to another. False when nothing
     // was changed: a word that cannot be read is never written, and a store may refuse.
     virtual bool ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits) = 0;
+
+    // What `path` names: the file test first, and only when it fails the directory test.
+    // The system's calls answer it from one look at the entry.
+    virtual EntryKind KindOf(std::string_view path)
+    {
+        if (IsFile(path))
+            return EntryKind::File;
+        return IsDirectory(path) ? EntryKind::Directory : EntryKind::Missing;
+    }
+    // KindOf and, for a path that names something, GetAttributes. The system's calls take
+    // the kind and the word from the same entry, with one stat (or one attribute read)
+    // and one read of the word.
+    virtual PathLook Look(std::string_view path)
+    {
+        const EntryKind kind = KindOf(path);
+        return {kind, kind == EntryKind::Missing ? INVALID_FILE_ATTRIBUTES : GetAttributes(path)};
+    }
+    // Look for each of `paths` into the same place of `looks`, which is as long. Only the
+    // looks up to the first path that names nothing count: those after it may be filled or
+    // left as they were. This one looks in order on the calling thread and stops there;
+    // the system's calls spread a long list over threads of their own.
+    virtual void LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks)
+    {
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            if ((looks[i] = Look(paths[i])).kind == EntryKind::Missing)
+                return;
+    }
 };
 
 // The real file calls of the system the program runs on.

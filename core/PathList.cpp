@@ -39,7 +39,7 @@ PathCount CountPaths(std::string_view list)
 
 bool PathExists(std::string_view path, FileCalls& files)
 {
-    return files.IsFile(path) || files.IsDirectory(path);
+    return files.KindOf(path) != EntryKind::Missing;
 }
 
 PathCheck CheckPaths(std::string_view list, FileCalls& files)

@@ -96,11 +96,11 @@ void TForm1::btn1Click(TObject*)
     OpenFiles();
 }
 
+// A changed text is checked and, when valid, read, in one walk over its paths.
 void TForm1::edit1Change(TObject*)
 {
     const BusyForMany busy(edit1->Text());
-    if (CheckPaths().valid)
-        RefreshStates();
+    ShowReading(ReadList());
 }
 
 void TForm1::attrChangeClickCheck(TObject*)
@@ -146,6 +146,12 @@ bool TForm1::ListOrRefuse(const std::vector<std::string>& paths, const std::vect
 morvane::PathCheck TForm1::CheckPaths()
 {
     const morvane::PathCheck check = morvane::CheckPaths(edit1->Text(), files_);
+    ShowCheck(check);
+    return check;
+}
+
+void TForm1::ShowCheck(const morvane::PathCheck& check)
+{
     if (check.valid) {
         edit1->SetParentFont(true);
         attrChange->SetEnabled(true);
@@ -157,7 +163,21 @@ morvane::PathCheck TForm1::CheckPaths()
     label1->SetCaption(status);
     // A screen reader tells the status with the edit box it is about.
     edit1->SetAccessibleDescription(status);
-    return check;
+}
+
+morvane::ListReading TForm1::ReadList() const
+{
+    return morvane::ReadList(edit1->Text(), files_, ShownStates());
+}
+
+void TForm1::ShowReading(const morvane::ListReading& reading)
+{
+    ShowCheck(reading.check);
+    if (!reading.check.valid)
+        return;
+    attrChange->SetAllowGrayed(true);
+    ShowStates(reading.states);
+    attrChange->SetAllowGrayed(false);
 }
 
 morvane::RowStates TForm1::ShownStates() const
@@ -181,14 +201,10 @@ void TForm1::ClearChecks()
 
 void TForm1::RefreshStates()
 {
-    const morvane::PathCheck check = CheckPaths();
-    if (!check.valid) {
+    const morvane::ListReading reading = ReadList();
+    ShowReading(reading);
+    if (!reading.check.valid)
         ClearChecks();
-        return;
-    }
-    attrChange->SetAllowGrayed(true);
-    ShowStates(morvane::MergeStates(edit1->Text(), check.count, files_, ShownStates()));
-    attrChange->SetAllowGrayed(false);
 }
 
 void TForm1::ApplyAttribute(int position)

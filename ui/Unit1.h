@@ -49,7 +49,8 @@ public:
     morvane::PathCheck CheckPaths();
     // Checked rows become Unchecked; Grayed rows stay.
     void ClearChecks();
-    // Validates again and shows the merged states of all listed paths.
+    // Validates again and shows the merged states of all listed paths, in one walk; an
+    // invalid list takes the checked mark off the rows.
     void RefreshStates();
     // Writes the attribute of row `position` to every listed path, in the state the
     // current row shows, then refreshes. Without a current row, or for a position
@@ -63,6 +64,14 @@ private:
     bool ListOrRefuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved);
     // Unit1Layout.cpp: makes the controls and sets every stored property.
     void LoadLayout();
+    // Shows a check: the count or the failure text in label1, edit1's font or red,
+    // attrChange enabled or not.
+    void ShowCheck(const morvane::PathCheck& check);
+    // Checks edit1's text and merges its paths' words over the shown states, one look
+    // per path.
+    morvane::ListReading ReadList() const;
+    // Shows the check of a reading and, for a valid list, its states.
+    void ShowReading(const morvane::ListReading& reading);
     // The rows' states as the list shows them, and back.
     morvane::RowStates ShownStates() const;
     void ShowStates(const morvane::RowStates& states);

@@ -1,5 +1,6 @@
 // Existence tests through stat (a symbolic link stands for its target; names are literal,
-// `*` and `?` included), and the attribute word through the store of the path's file system.
+// `*` and `?` included), and the attribute word through the store of the path's file system,
+// given the stat that told the path's kind.
 #include "LinuxFileCalls.h"
 
 #include "AttributeStores.h"
@@ -9,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace morvane {
 namespace {
@@ -95,28 +97,58 @@ bool Change(AttributeStore store, const Entry& at, const struct stat& st, Attrib
     return false;
 }
 
+// One stat tells the kind; the store reads the word of the entry that stat describes.
+PathLook LookWith(StoreChooser& stores, std::string_view path)
+{
+    const std::string name(path);
+    struct stat st {};
+    if (stat(name.c_str(), &st) != 0)
+        return {};
+    PathLook look{S_ISDIR(st.st_mode) ? EntryKind::Directory : EntryKind::File, INVALID_FILE_ATTRIBUTES};
+    if (auto store = stores.For(name.c_str(), st))
+        look.word = ReadFrom(*store, Entry{name.c_str()}, st);
+    return look;
+}
+
 } // namespace
 
 bool LinuxFileCalls::IsFile(std::string_view path)
 {
-    struct stat st {};
-    return Stat(path, st) && !S_ISDIR(st.st_mode);
+    return KindOf(path) == EntryKind::File;
 }
 
 bool LinuxFileCalls::IsDirectory(std::string_view path)
 {
-    struct stat st {};
-    return Stat(path, st) && S_ISDIR(st.st_mode);
+    return KindOf(path) == EntryKind::Directory;
 }
 
 AttributeWord LinuxFileCalls::GetAttributes(std::string_view path)
 {
-    std::string name(path);
+    return Look(path).word;
+}
+
+EntryKind LinuxFileCalls::KindOf(std::string_view path)
+{
     struct stat st {};
-    if (stat(name.c_str(), &st) != 0)
-        return INVALID_FILE_ATTRIBUTES;
-    auto store = stores_.For(name.c_str(), st);
-    return store ? ReadFrom(*store, Entry{name.c_str()}, st) : INVALID_FILE_ATTRIBUTES;
+    if (!Stat(path, st))
+        return EntryKind::Missing;
+    return S_ISDIR(st.st_mode) ? EntryKind::Directory : EntryKind::File;
+}
+
+PathLook LinuxFileCalls::Look(std::string_view path)
+{
+    return LookWith(stores_, path);
+}
+
+// Each thread tells stores apart with a copy of the devices known so far, so that no two
+// threads share the chooser's map.
+void LinuxFileCalls::LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks)
+{
+    if (!spread_.Spreads(paths.size()))
+        return FileCalls::LookAll(paths, looks);
+    std::vector<StoreChooser> stores(pool_.Threads(), stores_);
+    SpreadLooks(pool_, paths, looks,
+                [&stores](unsigned thread, std::string_view path) { return LookWith(stores[thread], path); });
 }
 
 bool LinuxFileCalls::ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits)
@@ -138,6 +170,11 @@ FileCalls& SystemFileCalls()
 {
     static LinuxFileCalls calls;
     return calls;
+}
+
+std::unique_ptr<FileCalls> MakeSystemFileCalls(ReadSpread spread)
+{
+    return std::make_unique<LinuxFileCalls>(spread);
 }
 
 } // namespace morvane

@@ -1,9 +1,11 @@
 // The file calls on Windows. Paths arrive as WTF-8 (the path list's own text) and go to
 // the wide calls as UTF-16, so any name the file system holds can be listed, whatever
 // the system's ANSI code page; a long one in the form that lifts MAX_PATH (WidePaths.h).
+#include "BatchLooks.h"
 #include "FileCalls.h"
 #include "Utf16Names.h"
 #include "WidePaths.h"
+#include "WorkerPool.h"
 
 #include <windows.h>
 #include <winternl.h>
@@ -72,30 +74,46 @@ bool ChangeWord(const std::wstring& path, AttributeWord mask, AttributeWord bits
     return changed;
 }
 
+// The kind and the word from one read of the word.
+PathLook LookAt(std::string_view path)
+{
+    const DWORD word = ReadWord(path);
+    if (word == INVALID_FILE_ATTRIBUTES)
+        return {};
+    return {(word & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Directory : EntryKind::File, word};
+}
+
+// A long batch look is spread over a pool of threads of the object's own; every other
+// call runs on the caller's thread.
 class WindowsFileCalls final : public FileCalls {
 public:
+    explicit WindowsFileCalls(ReadSpread spread = DefaultReadSpread()) : spread_(spread), pool_(spread.threads) {}
+
     // Reads the entry's own word rather than searching a directory: a search would match
     // '*' and '?' against other names, while GetFileAttributesW takes the name literally
     // (a name with them names no file), and no file is refused for a date before 1980.
-    bool IsFile(std::string_view path) override
-    {
-        const DWORD word = ReadWord(path);
-        return word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    }
-
-    bool IsDirectory(std::string_view path) override
-    {
-        const DWORD word = ReadWord(path);
-        return word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    }
-
+    bool IsFile(std::string_view path) override { return KindOf(path) == EntryKind::File; }
+    bool IsDirectory(std::string_view path) override { return KindOf(path) == EntryKind::Directory; }
     AttributeWord GetAttributes(std::string_view path) override { return ReadWord(path); }
+    EntryKind KindOf(std::string_view path) override { return LookAt(path).kind; }
+    PathLook Look(std::string_view path) override { return LookAt(path); }
+
+    void LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks) override
+    {
+        if (!spread_.Spreads(paths.size()))
+            return FileCalls::LookAll(paths, looks);
+        SpreadLooks(pool_, paths, looks, [](unsigned, std::string_view path) { return LookAt(path); });
+    }
 
     bool ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits) override
     {
         const auto wide = CallPath(path);
         return wide && ChangeWord(*wide, mask, bits);
     }
+
+private:
+    const ReadSpread spread_;
+    WorkerPool pool_;
 };
 
 } // namespace
@@ -104,6 +122,11 @@ FileCalls& SystemFileCalls()
 {
     static WindowsFileCalls calls;
     return calls;
+}
+
+std::unique_ptr<FileCalls> MakeSystemFileCalls(ReadSpread spread)
+{
+    return std::make_unique<WindowsFileCalls>(spread);
 }
 
 } // namespace morvane

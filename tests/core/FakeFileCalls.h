@@ -5,6 +5,7 @@
 #include "FileCalls.h"
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,5 +60,8 @@ public:
 private:
     std::map<std::string, AttributeWord> entries_;
 };
+
+// Failures show a call as its name and path.
+inline void PrintTo(const FakeFileCalls::Call& call, std::ostream* os) { *os << call.op << '(' << call.path << ')'; }
 
 } // namespace morvane::test

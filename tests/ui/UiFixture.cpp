@@ -34,15 +34,27 @@ private:
 
 } // namespace
 
-morvane::AttributeWord CountingFileCalls::GetAttributes(std::string_view path)
+bool CountingFileCalls::Read(std::string_view path)
 {
     ++reads;
     const QCursor* cursor = QApplication::overrideCursor();
     if (cursor && cursor->shape() == Qt::WaitCursor)
         ++busyReads;
-    if (unreadable.contains(path))
-        return morvane::INVALID_FILE_ATTRIBUTES;
-    return real_.GetAttributes(path);
+    return !unreadable.contains(path);
+}
+
+morvane::AttributeWord CountingFileCalls::GetAttributes(std::string_view path)
+{
+    return Read(path) ? real_.GetAttributes(path) : morvane::INVALID_FILE_ATTRIBUTES;
+}
+
+morvane::PathLook CountingFileCalls::Look(std::string_view path)
+{
+    const bool readable = Read(path);
+    morvane::PathLook look = real_.Look(path);
+    if (!readable && look.kind != morvane::EntryKind::Missing)
+        look.word = morvane::INVALID_FILE_ATTRIBUTES;
+    return look;
 }
 
 std::unique_ptr<OpenDialogPeer> ScriptedQtBackend::CreateOpenDialog(TOpenDialog&, FormPeer*)

@@ -54,6 +54,8 @@ public:
     bool IsFile(std::string_view path) override { return real_.IsFile(path); }
     bool IsDirectory(std::string_view path) override { return real_.IsDirectory(path); }
     morvane::AttributeWord GetAttributes(std::string_view path) override;
+    morvane::EntryKind KindOf(std::string_view path) override { return real_.KindOf(path); }
+    morvane::PathLook Look(std::string_view path) override;
     bool ChangeAttributes(std::string_view path, morvane::AttributeWord mask, morvane::AttributeWord bits) override
     {
         ++writes;
@@ -64,12 +66,16 @@ public:
     // Paths whose words read as INVALID_FILE_ATTRIBUTES, as a path the user may not read;
     // a change of one fails, as the real calls fail on it.
     std::set<std::string, std::less<>> unreadable;
+    // Words read, by GetAttributes or with a look.
     int reads = 0;
     int writes = 0;
     // Reads made while the busy cursor showed.
     int busyReads = 0;
 
 private:
+    // Counts a read of `path`'s word and tells whether it is to fail.
+    bool Read(std::string_view path);
+
     morvane::FileCalls& real_ = morvane::SystemFileCalls();
 };
 
