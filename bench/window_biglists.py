@@ -36,7 +36,7 @@ FILES_ROOT = "/tmp/morvane-biglists"
 LIMIT = 120.0  # seconds any one timed step may take
 IDLE_SECONDS = 10
 # Client-area places, as laid out for 96 dpi: the status line's strip, the whole width,
-# the edit box, and the Hidden row's check box (second row of the list at 6,46, 14 high).
+# a point in the edit box, and the Hidden row's check box (second row of the list at 6,46, 14 high).
 LABEL_STRIP = (0, 30, 383, 14)
 EDIT_POINT = (100, 17)
 HIDDEN_BOX = (6, 60, 16, 14)
@@ -114,30 +114,30 @@ class Clipboard:
         self.process.wait()
 
 
-def time_until_changed(screen, rect, *action, limit=LIMIT):
-    """Runs xdotool with ACTION and gives the seconds from just before it until the pixels
-    of RECT differ from what they were, or None past LIMIT."""
-    before = screen.grab(*rect)
+class Change:
+    """When a strip of the screen changed after an input: `first` and `last` are the
+    seconds from just before the input to its first and its last change before it stayed
+    the same for a while; both None when nothing changed within the limit."""
+
+    def __init__(self, first, last):
+        self.first, self.last = first, last
+
+
+def time_change(screen, rect, *action, quiet=0.5, limit=LIMIT):
+    """Runs xdotool with ACTION and times the change of the pixels of RECT it brings."""
+    shown = screen.grab(*rect)
     start = time.monotonic()
     xdotool(*action)
-    while time.monotonic() - start < limit:
-        if screen.grab(*rect) != before:
-            return time.monotonic() - start
+    first = last = None
+    while True:
+        now = time.monotonic() - start
+        if now > limit or (last is not None and now - last >= quiet):
+            return Change(first, last)
+        pixels = screen.grab(*rect)
+        if pixels != shown:
+            shown, last = pixels, time.monotonic() - start
+            first = last if first is None else first
         time.sleep(0.001)
-    return None
-
-
-def until_still(screen, rect, quiet=0.5, limit=LIMIT):
-    """Waits until the pixels of RECT stay the same for QUIET seconds."""
-    start = time.monotonic()
-    shown, since = screen.grab(*rect), time.monotonic()
-    while time.monotonic() - start < limit:
-        time.sleep(0.02)
-        now = screen.grab(*rect)
-        if now != shown:
-            shown, since = now, time.monotonic()
-        elif time.monotonic() - since >= quiet:
-            return
 
 
 def shoot(origin, name):
@@ -170,6 +170,15 @@ def peak_rss_kib(pid):
 
 def seconds(value):
     return f"> {LIMIT:.0f} s" if value is None else (f"{value * 1000:.0f} ms" if value < 10 else f"{value:.1f} s")
+
+
+def timing(change):
+    """The time the final pixels showed, and the first change when it came sooner."""
+    if change.last is None:
+        return seconds(None)
+    if change.last - change.first < 0.005:
+        return seconds(change.last)
+    return f"{seconds(change.last)}(first:{seconds(change.first)})"
 
 
 def report(n, **figures):
@@ -205,11 +214,11 @@ def linux_run(screen, program, wordtool, n):
         xdotool("mousemove", str(origin[0] + EDIT_POINT[0]), str(origin[1] + EDIT_POINT[1]), "click", "1")
         xdotool("key", "ctrl+a")
         time.sleep(0.3)
-        paste = time_until_changed(screen, label, "key", "ctrl+v")
-        if paste is None:
+        paste = time_change(screen, label, "key", "ctrl+v")
+        if paste.last is None:
             report(n, paste=seconds(None))
             return
-        until_still(screen, label)
+        shoot(origin, f"linux-{n}-pasted")
 
         # Idle with the focus in the edit box: only the caret blinks.
         time.sleep(1)
@@ -217,13 +226,17 @@ def linux_run(screen, program, wordtool, n):
         time.sleep(IDLE_SECONDS)
         idle_ms = (cpu_ticks(app.pid) - ticks) * 1000 / os.sysconf("SC_CLK_TCK")
 
-        click = time_until_changed(screen, box, "mousemove", str(origin[0] + HIDDEN_POINT[0]),
-                                   str(origin[1] + HIDDEN_POINT[1]), "click", "1")
-        until_still(screen, box)
+        # The first click also makes the row current; the second only toggles it back.
+        hidden_point = (str(origin[0] + HIDDEN_POINT[0]), str(origin[1] + HIDDEN_POINT[1]))
+        set_click = time_change(screen, box, "mousemove", *hidden_point, "click", "1")
         shoot(origin, f"linux-{n}-hidden")
-        hidden = hidden_on_disk(wordtool, paths)
-        report(n, paste=seconds(paste), hidden_click=seconds(click), hidden_on_disk=f"{hidden}/{n}",
-               idle_cpu=f"{idle_ms:.0f}ms/{IDLE_SECONDS}s", peak_rss=f"{peak_rss_kib(app.pid) / 1024:.1f}MiB")
+        set_on_disk = hidden_on_disk(wordtool, paths)
+        clear_click = time_change(screen, box, "click", "1")
+        cleared_on_disk = hidden_on_disk(wordtool, paths)
+        report(n, paste=timing(paste), idle_cpu=f"{idle_ms:.0f}ms/{IDLE_SECONDS}s",
+               set_hidden=timing(set_click), hidden_on_disk=f"{set_on_disk}/{n}",
+               clear_hidden=timing(clear_click), hidden_after_clear=f"{cleared_on_disk}/{n}",
+               peak_rss=f"{peak_rss_kib(app.pid) / 1024:.1f}MiB")
     finally:
         app.kill()
         app.wait()
@@ -266,22 +279,25 @@ def windows_run(screen, exe, probe_exe, prefix, n):
         xdotool("mousemove", str(origin[0] + EDIT_POINT[0]), str(origin[1] + EDIT_POINT[1]), "click", "1")
         xdotool("key", "ctrl+a")
         time.sleep(0.3)
-        paste = time_until_changed(screen, label, "key", "ctrl+v")
-        if paste is None:
+        paste = time_change(screen, label, "key", "ctrl+v")
+        if paste.last is None:
             report(n, paste=seconds(None))
             return
-        until_still(screen, label)
         counted = probe(env, probe_exe, "label")[1]
         shoot(origin, f"windows-{n}-pasted")
 
+        # End scrolls the box to the end of the text; it is given time, not timed (the
+        # caret's blinking changes the box's pixels too).
         xdotool("key", "End")
-        time.sleep(0.5)
-        until_still(screen, label)
-        keystroke = time_until_changed(screen, label, "type", "x")
-        shown = probe(env, probe_exe, "label")[1] if keystroke is not None else "(not waited for)"
+        time.sleep(2)
+        keystroke = time_change(screen, label, "type", "x")
+        shown = probe(env, probe_exe, "label")[1] if keystroke.last is not None else "(not waited for)"
+        ending = probe(env, probe_exe, "edit")[1][-12:] if keystroke.last is not None else ""
+        process = open(f"/proc/{app.pid}/cmdline", "rb").read().split(b"\0")[0].decode()
         shoot(origin, f"windows-{n}-typed")
-        report(n, paste=seconds(paste), label_after_paste=repr(counted), keystroke=seconds(keystroke),
-               label_after_keystroke=repr(shown), peak_rss=f"{peak_rss_kib(app.pid) / 1024:.1f}MiB")
+        report(n, paste=timing(paste), label_after_paste=repr(counted), keystroke=timing(keystroke),
+               label_after_keystroke=repr(shown), text_ends=repr(ending),
+               peak_rss=f"{peak_rss_kib(app.pid) / 1024:.1f}MiB ({os.path.basename(process)})")
     finally:
         app.kill()
         app.wait()
