@@ -9,19 +9,21 @@ Each N makes N empty files /tmp/morvane-biglists/N/file-00001 and on, puts their
 joined by '|' on the clipboard (xclip owns it), starts the program and:
 
 linux    clicks into the edit box, presses Ctrl+A, then Ctrl+V, and times until the status
-         line's pixels change; reads the CPU time the process spends in the next 10 s with
+         line is repainted; reads the CPU time the process spends in the next 10 s with
          the focus still in the edit box (utime + stime from /proc/PID/stat); then clicks
-         the Hidden box and times until its pixels change, and reads every file's word from
-         disk with ATTRIBUTE_WORD; last, the peak resident set (VmHWM).
+         the Hidden box, times until the box is repainted and counts the files that have
+         Hidden on disk (ATTRIBUTE_WORD reads them); clicks it again, which clears it, the
+         same way; last, the peak resident set (VmHWM).
 windows  the same paste into the system edit control under Wine, then End and one typed
-         character, timed until the status line's pixels change (the list goes invalid);
-         the probe reads the status line's text after each step to confirm what it shows.
-         A step that takes longer than the limit (120 s) is given as "> 120 s" and ends
-         that N.
+         character, timed until the status line changes (the last path goes wrong, so the
+         list does); the probe reads the status line's text after each step and the end
+         of the edit's text after the keystroke, to confirm what was timed. A step that
+         takes longer than the limit (120 s) is given as "> 120 s" and ends that N.
 
 The screen is read with XGetImage through libX11 on the strip in question, about a
-millisecond a look, so a figure is the time from the key or click sent (xdotool's own
-start included, a few milliseconds) to the first frame that shows the change.
+millisecond a look. A figure is the time from just before xdotool sends the input (its
+own start included, a few milliseconds) to the last change of the strip's pixels before
+they stay the same for half a second; when the first change came sooner, it is shown too.
 The defaults for N are 10000 65535 100000. Runs its own Xvfb through xvfb-run.
 """
 import ctypes
@@ -36,7 +38,8 @@ FILES_ROOT = "/tmp/morvane-biglists"
 LIMIT = 120.0  # seconds any one timed step may take
 IDLE_SECONDS = 10
 # Client-area places, as laid out for 96 dpi: the status line's strip, the whole width,
-# a point in the edit box, and the Hidden row's check box (second row of the list at 6,46, 14 high).
+# a point in the edit box, and the Hidden row's check box (the list's second row; the
+# list is at 6,46 and its rows are 14 high).
 LABEL_STRIP = (0, 30, 383, 14)
 EDIT_POINT = (100, 17)
 HIDDEN_BOX = (6, 60, 16, 14)
@@ -295,8 +298,10 @@ def windows_run(screen, exe, probe_exe, prefix, n):
         ending = probe(env, probe_exe, "edit")[1][-12:] if keystroke.last is not None else ""
         process = open(f"/proc/{app.pid}/cmdline", "rb").read().split(b"\0")[0].decode()
         shoot(origin, f"windows-{n}-typed")
-        report(n, paste=timing(paste), label_after_paste=repr(counted), keystroke=timing(keystroke),
-               label_after_keystroke=repr(shown), text_ends=repr(ending),
+        labels = ("as expected" if (counted, shown) == (f"{n} файл(ов)", NO_FILES_TEXT)
+                  else f"UNEXPECTED:{counted!r},{shown!r}")
+        report(n, paste=timing(paste), labels=labels, keystroke=timing(keystroke),
+               text_ends=repr(ending),
                peak_rss=f"{peak_rss_kib(app.pid) / 1024:.1f}MiB ({os.path.basename(process)})")
     finally:
         app.kill()
