@@ -1,5 +1,6 @@
 // The one walk behind an edit and a refresh: the check and the merged states it finds
-// must be those of a check followed by a merge, with one look per path.
+// must be those of a check followed by a merge, with one look per path, in whatever order
+// a batch takes the paths.
 #include "AttributeStates.h"
 #include "FakeFileCalls.h"
 
@@ -24,6 +25,28 @@ FakeFileCalls Entries()
     files.AddUnreadable("locked");
     return files;
 }
+
+// A batch that looks at every path, those after a missing one too, last to first, as
+// threads may finish in any order.
+class EveryPathBackwards final : public FileCalls {
+public:
+    explicit EveryPathBackwards(FakeFileCalls& files) : files_(files) {}
+    bool IsFile(std::string_view path) override { return files_.IsFile(path); }
+    bool IsDirectory(std::string_view path) override { return files_.IsDirectory(path); }
+    AttributeWord GetAttributes(std::string_view path) override { return files_.GetAttributes(path); }
+    bool ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits) override
+    {
+        return files_.ChangeAttributes(path, mask, bits);
+    }
+    void LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks) override
+    {
+        for (std::size_t i = paths.size(); i-- > 0;)
+            looks[i] = Look(paths[i]);
+    }
+
+private:
+    FakeFileCalls& files_;
+};
 
 constexpr RowStates Shown{S::Checked, S::Grayed, S::Unchecked, S::Grayed};
 
@@ -61,6 +84,15 @@ TEST(ReadList, FindsWhatACheckAndAMergeFind)
         EXPECT_EQ(reading.check.valid, c.valid);
         EXPECT_EQ(reading.check.count, c.count);
         EXPECT_EQ(reading.states, c.states);
+
+        FakeFileCalls everyPath = Entries();
+        EveryPathBackwards backwards(everyPath);
+        const ListReading batch = ReadList(c.list, backwards, Shown);
+        EXPECT_EQ(batch.check.valid, c.valid) << "looked at backwards";
+        EXPECT_EQ(batch.check.count, c.count) << "looked at backwards";
+        EXPECT_EQ(batch.states, c.states) << "looked at backwards";
+        for (const FakeFileCalls::Call& call : everyPath.calls)
+            EXPECT_NE(call.op, "change") << "a look never writes";
 
         FakeFileCalls twoWalks = Entries();
         const PathCheck check = CheckPaths(c.list, twoWalks);
