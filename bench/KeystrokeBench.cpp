@@ -1,7 +1,7 @@
 // The window with N real files listed (Qt's offscreen platform), three ways:
 // - Keystroke: one key from the event to the refreshed states on screen. It types the
 //   last character of the last path, so the list turns valid and the whole check and
-//   refresh run. core_us is the core's share (its two checks and the merge over the
+//   refresh run. core_us is the core's share (the walk that checks and reads the
 //   same text, timed alone right before and right after, the mean of the two, so the
 //   file system's caches are as warm as for the keystroke), toolkit_us the rest (key
 //   delivery, the edit box, the display of the outcome, painting). Both shares rest on
@@ -42,13 +42,11 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// The core's work for a changed text: the edit's check, the refresh's check and read.
+// The core's work for a changed text: the one walk that checks and reads the list.
 Clock::duration CoreRefresh(const std::string& list)
 {
     const auto start = Clock::now();
-    benchmark::DoNotOptimize(morvane::CheckPaths(list, morvane::SystemFileCalls()));
-    const morvane::PathCheck check = morvane::CheckPaths(list, morvane::SystemFileCalls());
-    benchmark::DoNotOptimize(morvane::MergeStates(list, check.count, morvane::SystemFileCalls(), morvane::RowStates{}));
+    benchmark::DoNotOptimize(morvane::ReadList(list, morvane::SystemFileCalls(), morvane::RowStates{}));
     return Clock::now() - start;
 }
 
