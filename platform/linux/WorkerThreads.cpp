@@ -3,12 +3,13 @@
 #include "WorkerPool.h"
 
 #include <condition_variable>
-#include <sched.h>
 #include <cstdint>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace morvane {
 

@@ -57,6 +57,17 @@ morvane::PathLook CountingFileCalls::Look(std::string_view path)
     return look;
 }
 
+void CountingFileCalls::LookAll(std::span<const std::string_view> paths, std::span<morvane::PathLook> looks)
+{
+    real_.LookAll(paths, looks);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!Read(paths[i]) && looks[i].kind != morvane::EntryKind::Missing)
+            looks[i].word = morvane::INVALID_FILE_ATTRIBUTES;
+        if (looks[i].kind == morvane::EntryKind::Missing)
+            break; // the looks after it do not count
+    }
+}
+
 std::unique_ptr<OpenDialogPeer> ScriptedQtBackend::CreateOpenDialog(TOpenDialog&, FormPeer*)
 {
     return std::make_unique<ScriptedDialog>(*this);

@@ -56,6 +56,8 @@ public:
     morvane::AttributeWord GetAttributes(std::string_view path) override;
     morvane::EntryKind KindOf(std::string_view path) override { return real_.KindOf(path); }
     morvane::PathLook Look(std::string_view path) override;
+    // The real batch, spread over its threads for a long list, counted path by path after.
+    void LookAll(std::span<const std::string_view> paths, std::span<morvane::PathLook> looks) override;
     bool ChangeAttributes(std::string_view path, morvane::AttributeWord mask, morvane::AttributeWord bits) override
     {
         ++writes;
