@@ -199,6 +199,18 @@ def hidden_on_disk(wordtool, paths):
     return count
 
 
+def paste_over_all(screen, origin, label):
+    """Clicks into the edit box, selects its text and times Ctrl+V until the label rests.
+    The pointer rests on the window first so that, with no window manager, keys go to
+    it; a fresh window may still be busy with its first paint."""
+    xdotool("mousemove", str(origin[0] + 200), str(origin[1] + 100))
+    time.sleep(0.5)
+    xdotool("mousemove", str(origin[0] + EDIT_POINT[0]), str(origin[1] + EDIT_POINT[1]), "click", "1")
+    xdotool("key", "ctrl+a")
+    time.sleep(0.3)
+    return time_change(screen, label, "key", "ctrl+v")
+
+
 def linux_run(screen, program, wordtool, n):
     paths = make_files(n)
     clip = Clipboard("|".join(paths))
@@ -210,14 +222,7 @@ def linux_run(screen, program, wordtool, n):
         origin = tuple(int(line.split()[-1]) for line in info.splitlines()
                        if "Absolute upper-left" in line)
         label, box = at(origin, LABEL_STRIP), at(origin, HIDDEN_BOX)
-        # The pointer rests on the window so that, with no window manager, keys go to it;
-        # a fresh window may still be busy with its first paint.
-        xdotool("mousemove", str(origin[0] + 200), str(origin[1] + 100))
-        time.sleep(0.5)
-        xdotool("mousemove", str(origin[0] + EDIT_POINT[0]), str(origin[1] + EDIT_POINT[1]), "click", "1")
-        xdotool("key", "ctrl+a")
-        time.sleep(0.3)
-        paste = time_change(screen, label, "key", "ctrl+v")
+        paste = paste_over_all(screen, origin, label)
         if paste.last is None:
             report(n, paste=seconds(None))
             return
@@ -277,12 +282,7 @@ def windows_run(screen, exe, probe_exe, prefix, n):
             time.sleep(0.1)
         origin = tuple(int(v) for v in place.split())
         label = at(origin, LABEL_STRIP)
-        xdotool("mousemove", str(origin[0] + 200), str(origin[1] + 100))
-        time.sleep(0.5)
-        xdotool("mousemove", str(origin[0] + EDIT_POINT[0]), str(origin[1] + EDIT_POINT[1]), "click", "1")
-        xdotool("key", "ctrl+a")
-        time.sleep(0.3)
-        paste = time_change(screen, label, "key", "ctrl+v")
+        paste = paste_over_all(screen, origin, label)
         if paste.last is None:
             report(n, paste=seconds(None))
             return

@@ -11,8 +11,9 @@ guest_boot() {
     shift 3
     (cd "$job_dir" && find . -print0 | cpio --null -o -H newc --quiet) | gzip -1 >"$state/job.gz"
     cat "$cache/initramfs.gz" "$state/job.gz" >"$state/initrd.gz"
-    # The bound only stops a guest that hangs; a boot takes seconds.
-    timeout 600 qemu-system-x86_64 -accel tcg -cpu max -smp 1 -m 512 -nodefaults -no-user-config \
+    # The bound only stops a guest that hangs; a boot takes seconds. A benchmark in the
+    # guest may ask for longer with MORVANE_GUEST_TIMEOUT (seconds).
+    timeout "${MORVANE_GUEST_TIMEOUT:-600}" qemu-system-x86_64 -accel tcg -cpu max -smp 1 -m 512 -nodefaults -no-user-config \
         -display none -no-reboot -serial "file:$state/console.log" \
         -kernel "$cache/vmlinuz" -initrd "$state/initrd.gz" \
         -append "console=ttyS0 quiet loglevel=3 panic=-1" "$@" >"$state/qemu.log" 2>&1 ||

@@ -9,6 +9,8 @@
 # guest with the libraries ldd names. CPUS is the guest's processor count, from which
 # the file calls size their pool. MORVANE_CIFS_OPTIONS adds mount options, e.g.
 # ",actimeo=0", so that no stat or attribute is answered from the client's cache.
+# The guest runs under TCG, where a call costs milliseconds: give a long run more time
+# with MORVANE_GUEST_TIMEOUT (seconds, 600 unless set).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"

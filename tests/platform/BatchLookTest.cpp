@@ -7,6 +7,7 @@
 #include "FileCalls.h"
 #include "PathList.h"
 #include "StoreDir.h"
+#include "../BatchAgreement.h"
 
 #include <gtest/gtest.h>
 
@@ -131,29 +132,14 @@ TEST_F(BatchLooks, OneThreadAndManyLookAlikeAndShowWhatTheWindowShows)
         {"hidden only", {folder, files[1], files[3], files[5]}},
     };
     const RowStates shown{CheckState::Checked, CheckState::Grayed, CheckState::Unchecked, CheckState::Grayed};
+    FileCalls& oneByOne = SystemFileCalls();
+    const auto lookOf = [&](const std::string& path, const PathLook& look) {
+        return std::pair{expected.at(path), Without(look, FILE_ATTRIBUTE_NORMAL)};
+    };
     for (const ListCase& c : cases) {
-        const PathList list = JoinPaths(c.paths);
-        // What the window showed from a check and then a merge, one path at a time.
-        FileCalls& system = SystemFileCalls();
-        const PathCheck shownCheck = CheckPaths(list, system);
-        const RowStates shownStates = shownCheck.valid ? MergeStates(list, shownCheck.count, system, shown) : shown;
-
         for (const ReadSpread& spread : Spreads) {
             SCOPED_TRACE(std::string(c.name) + ", " + Describe(spread));
-            const std::unique_ptr<FileCalls> calls = MakeSystemFileCalls(spread);
-            const ListReading reading = ReadList(list, *calls, shown);
-            EXPECT_EQ(reading.check.valid, shownCheck.valid);
-            EXPECT_EQ(reading.check.count, shownCheck.count);
-            EXPECT_EQ(reading.states, shownStates);
-
-            const std::vector<std::string_view> views(c.paths.begin(), c.paths.end());
-            std::vector<PathLook> looks(views.size());
-            calls->LookAll(views, looks);
-            for (std::size_t i = 0; i < views.size(); ++i) {
-                ASSERT_EQ(Without(looks[i], FILE_ATTRIBUTE_NORMAL), expected.at(c.paths[i])) << "path " << i;
-                if (looks[i].kind == EntryKind::Missing)
-                    break; // the looks after the first missing path do not count
-            }
+            ExpectBatchAgrees(c.paths, *MakeSystemFileCalls(spread), oneByOne, shown, lookOf);
         }
     }
 }
@@ -203,8 +189,9 @@ TEST_F(BatchLooks, FilesThatVanishAndComeBackGiveEachPathItsOwnOutcome)
                 continue;
             }
             ASSERT_EQ(look.kind, EntryKind::File) << files[i];
-            if (look.word != INVALID_FILE_ATTRIBUTES)
+            if (look.word != INVALID_FILE_ATTRIBUTES) {
                 ASSERT_EQ(look.word, WordOfFile(static_cast<int>(i))) << files[i];
+            }
         }
         ReadList(JoinPaths(files), *calls, {});
     }
@@ -224,8 +211,9 @@ TEST_F(BatchLooks, RefusedPathsAreTheirOwnOutcome)
     std::vector<std::string> paths;
     for (int i = 0; i < FileCount; ++i) {
         paths.push_back(files[i]);
-        if (i % 7 == 3)
+        if (i % 7 == 3) {
             ASSERT_EQ(chmod(files[i].c_str(), 0600), 0); // nobody may not read it
+        }
     }
     paths.push_back(inside);
     ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);

@@ -5,6 +5,8 @@
 #include "BatchLooks.h"
 #include "FileCalls.h"
 #include "PathList.h"
+#include "TestFolders.h"
+#include "../BatchAgreement.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +18,13 @@
 #include <vector>
 
 using namespace morvane;
+using morvane::test::ExpectBatchAgrees;
+using morvane::test::Utf8;
 
 namespace {
 
 constexpr int FileCount = 400;
 
-std::string Utf8(const std::wstring& wide)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr,
-                        nullptr);
-    return text;
-}
 
 class WindowsBatch : public testing::Test {
 protected:
@@ -109,29 +104,14 @@ TEST_F(WindowsBatch, OneThreadAndManyLookAlikeAndShowWhatTheWindowShows)
     };
     const ReadSpread spreads[] = {{1, 0}, {4, 0}, {16, 1}, DefaultReadSpread()};
     const RowStates shown{CheckState::Checked, CheckState::Grayed, CheckState::Unchecked, CheckState::Grayed};
+    FileCalls& oneByOne = SystemFileCalls();
+    const auto lookOf = [&](const std::string& path, const PathLook& look) {
+        return std::pair{Expected(path, byPath), look};
+    };
     for (const ListCase& c : cases) {
-        const PathList list = JoinPaths(c.paths);
-        FileCalls& system = SystemFileCalls();
-        const PathCheck shownCheck = CheckPaths(list, system);
-        const RowStates shownStates = shownCheck.valid ? MergeStates(list, shownCheck.count, system, shown) : shown;
         for (const ReadSpread& spread : spreads) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(spread.threads) + " threads");
-            const std::unique_ptr<FileCalls> calls = MakeSystemFileCalls(spread);
-            const ListReading reading = ReadList(list, *calls, shown);
-            EXPECT_EQ(reading.check.valid, shownCheck.valid);
-            EXPECT_EQ(reading.check.count, shownCheck.count);
-            EXPECT_EQ(reading.states, shownStates);
-
-            const std::vector<std::string_view> views(c.paths.begin(), c.paths.end());
-            std::vector<PathLook> looks(views.size());
-            calls->LookAll(views, looks);
-            for (std::size_t i = 0; i < views.size(); ++i) {
-                const PathLook want = Expected(c.paths[i], byPath);
-                ASSERT_EQ(looks[i].kind, want.kind) << "path " << i;
-                ASSERT_EQ(looks[i].word, want.word) << "path " << i;
-                if (want.kind == EntryKind::Missing)
-                    break; // the looks after the first missing path do not count
-            }
+            ExpectBatchAgrees(c.paths, *MakeSystemFileCalls(spread), oneByOne, shown, lookOf);
         }
     }
 }
