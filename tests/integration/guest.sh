@@ -79,3 +79,17 @@ check_guest_tests() {
         gtest_verdict "$label" "$log" "$status" " in the guest"
     done
 }
+
+# The job's lines that bring up the guest's network, QEMU's user network as guest_boot's
+# callers give it (-netdev user): the host is 10.0.2.2 from inside.
+guest_network_job() {
+    printf '%s\n' "ip link set lo up" "ip link set eth0 up" "ip addr add 10.0.2.15/24 dev eth0"
+}
+# The job's lines that mount the host's share (serve_share_as_other) at MOUNT with the
+# kernel's cifs client; OPTIONS, starting with a comma, are added to the mount's.
+guest_mount_share_job() {
+    local mount=$1 options=${2:-}
+    echo "mkdir -p $mount"
+    echo "mount -t cifs //10.0.2.2/share $mount \\"
+    echo "    -o ip=10.0.2.2,port=$smb_port,username=$smb_user,password=$smb_password,vers=3.1.1$options || exit 90"
+}

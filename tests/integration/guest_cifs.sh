@@ -26,15 +26,10 @@ cp "$here/ours.sh" "$state/job/ours.sh"
 # The share mounted a second time as user 65534's, for the plain user's own entries.
 write_guest_tests "$suite" "$cases" /mnt/store /mnt/readonly /mnt/plain/plain >"$state/job/tests.sh"
 cat >"$state/job/job.sh" <<EOF
-ip link set lo up
-ip link set eth0 up
-ip addr add 10.0.2.15/24 dev eth0
-mkdir -p /mnt/store
-mount -t cifs //10.0.2.2/share /mnt/store \
-    -o ip=10.0.2.2,port=$smb_port,username=$smb_user,password=$smb_password,vers=3.1.1 || exit 90
-mkdir -p /mnt/store/plain /mnt/plain
-mount -t cifs //10.0.2.2/share /mnt/plain \
-    -o ip=10.0.2.2,port=$smb_port,username=$smb_user,password=$smb_password,vers=3.1.1,uid=65534,forceuid,gid=65534,forcegid || exit 90
+$(guest_network_job)
+$(guest_mount_share_job /mnt/store)
+mkdir -p /mnt/store/plain
+$(guest_mount_share_job /mnt/plain ,uid=65534,forceuid,gid=65534,forcegid)
 echo "guest: cifs mounted"
 sh /ours.sh /bin/$(basename "$probe") /mnt/store /plan
 sh /tests.sh
