@@ -40,12 +40,8 @@ ldd "$bench" | awk '$2 == "=>" && $3 ~ /^\// {print $3} $1 ~ /^\// {print $1}' |
     cp -L "$library" "$state/job$library"
 done
 cat >"$state/job/job.sh" <<JOB
-ip link set lo up
-ip link set eth0 up
-ip addr add 10.0.2.15/24 dev eth0
-mkdir -p /mnt/store
-mount -t cifs //10.0.2.2/share /mnt/store \
-    -o ip=10.0.2.2,port=$smb_port,username=$smb_user,password=$smb_password,vers=3.1.1${MORVANE_CIFS_OPTIONS:-} || exit 90
+$(guest_network_job)
+$(guest_mount_share_job /mnt/store "${MORVANE_CIFS_OPTIONS:-}")
 echo "guest: cifs mounted, \$(grep -c ^processor /proc/cpuinfo) processors"
 echo BENCH-BEGIN
 TMPDIR=/mnt/store /bin/core_bench --benchmark_color=false $bench_args 2>&1
