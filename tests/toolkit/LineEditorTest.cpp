@@ -17,9 +17,9 @@ struct Op {
     std::string text;
 };
 
-Op MoveTo(std::size_t at) { return {Op::MoveTo, at}; }
-const Op Scroll{Op::Scroll};
-const Op EraseBack{Op::EraseBack};
+Op MoveTo(std::size_t at) { return {Op::MoveTo, at, {}}; }
+const Op Scroll{Op::Scroll, 0, {}};
+const Op EraseBack{Op::EraseBack, 0, {}};
 Op Type(std::string text) { return {Op::Type, 0, std::move(text)}; }
 
 struct Case {

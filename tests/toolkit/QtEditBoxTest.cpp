@@ -38,7 +38,7 @@ struct Input {
     std::size_t at = 0;
 };
 
-Input K(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { return {Input::Key, key, mods}; }
+Input K(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { return {Input::Key, key, mods, {}}; }
 Input Ctrl(int key) { return K(key, Qt::ControlModifier); }
 Input Shift(int key) { return K(key, Qt::ShiftModifier); }
 Input CtrlShift(int key) { return K(key, Qt::ControlModifier | Qt::ShiftModifier); }
