@@ -164,6 +164,8 @@ const Case cases[] = {
     // no prefix open (an empty prefix would otherwise select row 0 and write it).
     {"ControlCharactersNeverSelect", {U, U, U, U}, 2, false, true,
      {Char(U'\r', 0), Char(U'\x1b', 1000), Char(U'\t', 2000), Char(U'\n', 3000)}, {U, U, U, U}, 2, {}},
+    {"ControlCharacterLeavesPrefixAlone", {U, U, U, U}, -1, false, true,
+     {Char(U'с', 0), Char(U'\x1b', 100), Char(U'к', 200)}, {U, U, U, U}, 1, {"click 0", "click 1"}},
     {"SpaceIsNotPartOfPrefix", {U, U, U, U}, -1, false, true, {Char(U'с', 0), Char(U' ', 100), Char(U'к', 200)},
      {C, U, U, U}, 1, {"click 0", "check 0 C", "click 1"}},
     // A disabled list takes no input at all.
