@@ -141,19 +141,26 @@ void TCheckListBox::Toggle(int index)
     CallEvent(OnClickCheck, this);
 }
 
+void TCheckListBox::MouseDown(int x, int y)
+{
+    Press(ItemAt(x, y), x < CheckColumnWidth());
+}
+
+void TCheckListBox::ToggleItem(int index)
+{
+    Press(index, true);
+}
+
 // A press makes the pressed item current, then toggles it when it landed in the
 // check box column, and only then reports the new selection. So OnClickCheck sees
 // the pressed row as ItemIndex, and a Grayed row pressed while not current ends
 // Checked: the selection's write follows the toggle's and writes the same state.
-void TCheckListBox::MouseDown(int x, int y)
+void TCheckListBox::Press(int index, bool onBox)
 {
-    if (!Enabled())
-        return;
-    const int index = ItemAt(x, y);
-    if (index < 0)
+    if (!Enabled() || index < 0 || index >= Count())
         return;
     const bool selectionChanged = Select(index);
-    if (x < CheckColumnWidth())
+    if (onBox)
         Toggle(index);
     if (selectionChanged)
         CallEvent(OnClick, this);

@@ -81,6 +81,9 @@ public:
     // Input from the peer: left button pressed at (x, y). Each press of a double-click
     // comes as one press.
     void MouseDown(int x, int y);
+    // Input from assistive technology: item `index`'s toggle action, which does what a
+    // press on that item's check box does.
+    void ToggleItem(int index);
     void KeyDown(ListKey key);
     // A typed character; `msec` is a clock in milliseconds (any origin) that times
     // the type-ahead prefix.
@@ -90,6 +93,7 @@ public:
     static constexpr std::int64_t TypeAheadMsec = 500;
 
 private:
+    void Press(int index, bool onBox);
     void Toggle(int index);
     bool Select(int index); // true when the current item changed
     void TypeAhead(char32_t character, std::int64_t msec);

@@ -169,6 +169,18 @@ def main():
         check("and hears its check go", ("object:state-changed:checked", "Скрытый", 0) in heard, heard)
         check("the description follows the status line", until(lambda: edit.description == "2 файл(ов)"),
               edit.description)
+
+        # A screen reader's toggle of System, through the item's action, sets it on both.
+        system = items[0]
+        action = system.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        check("an item offers its toggle action", "Toggle" in names, names)
+        if "Toggle" in names:
+            action.doAction(names.index("Toggle"))
+            check("the toggle reads System checked", until(lambda: item_states(items) == "CMUC"), item_states(items))
+            system_on = [int(subprocess.run([wordtool, path], capture_output=True, text=True).stdout.split()[0], 16)
+                         & 0x4 != 0 for path in (one, two)]
+            check("and puts System on both files on disk", system_on == [True, True], system_on)
     finally:
         if app_process is not None:
             app_process.terminate()

@@ -34,7 +34,7 @@ constexpr S C = S::cbChecked;
 constexpr S G = S::cbGrayed;
 
 struct Input {
-    enum Kind { Press, Key, Char } kind;
+    enum Kind { Press, Key, Char, Toggle } kind;
     int x = 0, y = 0;
     ListKey key = ListKey::Down;
     char32_t character = 0;
@@ -44,6 +44,8 @@ struct Input {
 Input Press(int x, int y) { return {Input::Press, x, y}; }
 Input Key(ListKey key) { return {Input::Key, 0, 0, key}; }
 Input Char(char32_t c, std::int64_t msec = 0) { return {Input::Char, 0, 0, ListKey::Down, c, msec}; }
+// An item's toggle action from assistive technology; the item's index goes in x.
+Input Toggle(int index) { return {Input::Toggle, index, 0}; }
 
 char Letter(S state) { return state == C ? 'C' : state == G ? 'G' : 'U'; }
 
@@ -93,6 +95,7 @@ TEST_P(CheckListInput, EndsInStatesAndRaisesEvents)
         case Input::Press: list->MouseDown(in.x, in.y); break;
         case Input::Key: list->KeyDown(in.key); break;
         case Input::Char: list->KeyPress(in.character, in.msec); break;
+        case Input::Toggle: list->ToggleItem(in.x); break;
         }
     }
 
@@ -121,6 +124,12 @@ const Case cases[] = {
      {"check 3 C", "click 3"}},
     {"PressOnOtherGrayedItemEndsChecked", {U, G, U, U}, 0, false, true, {Press(3, 15)}, {U, C, U, U}, 1,
      {"check 1 C", "click 1"}},
+    // The toggle action is a press on the item's box, wherever the item is.
+    {"ToggleActionOnCurrentItem", {C, U, U, U}, 0, true, true, {Toggle(0)}, {U, U, U, U}, 0, {"check 0 U"}},
+    {"ToggleActionOnOtherGrayedItemEndsChecked", {U, G, U, U}, 0, true, true, {Toggle(1)}, {U, C, U, U}, 1,
+     {"check 1 C", "click 1"}},
+    {"ToggleActionOutsideTheItemsDoesNothing", {U, U, U, U}, 0, false, true, {Toggle(4), Toggle(-1)}, {U, U, U, U},
+     0, {}},
     // Each press of a double-click toggles once.
     {"DoubleClickOnCheckedTogglesTwice", {C, U, U, U}, 0, false, true, {Press(4, 4), Press(4, 4)}, {C, U, U, U}, 0,
      {"check 0 U", "check 0 C"}},
@@ -170,7 +179,7 @@ const Case cases[] = {
      {C, U, U, U}, 1, {"click 0", "check 0 C", "click 1"}},
     // A disabled list takes no input at all.
     {"DisabledIgnoresEverything", {U, G, C, U}, 1, true, false,
-     {Press(5, 3), Press(60, 30), Char(U' '), Key(ListKey::Down), Char(U'а', 0), Char(U'\b', 10)},
+     {Press(5, 3), Press(60, 30), Char(U' '), Key(ListKey::Down), Char(U'а', 0), Char(U'\b', 10), Toggle(2)},
      {U, G, C, U}, 1, {}},
 };
 

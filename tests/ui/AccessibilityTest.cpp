@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QTest>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,49 @@ TEST_F(AccessibilityTest, ItemStatesFollowTheList)
         for (int i = 0; i < 4; ++i)
             states.push_back(ItemState(i));
         EXPECT_EQ(states, c.expected) << c.name;
+    }
+}
+
+// A screen reader's toggle of an item writes what a click on that item's box writes:
+// on each row, from a list whose files differ in it (a mixed row, not current), the
+// action and the click leave the same words on disk, the same rows and the same number
+// of writes. A disabled list offers no action.
+TEST_F(AccessibilityTest, ToggleActionWritesAsAClickOnTheBox)
+{
+    using morvane::AttributeWord;
+    const AttributeWord bits[] = {morvane::FILE_ATTRIBUTE_SYSTEM, morvane::FILE_ATTRIBUTE_HIDDEN,
+                                  morvane::FILE_ATTRIBUTE_READONLY, morvane::FILE_ATTRIBUTE_ARCHIVE};
+    EXPECT_TRUE(Item(0)->actionInterface()->actionNames().isEmpty()) << "no list yet, the list is disabled";
+    for (int row = 0; row < 4; ++row) {
+        struct Outcome {
+            std::vector<AttributeWord> words;
+            std::string states;
+            int writes;
+        };
+        auto run = [&](const std::string& tag, const std::function<void()>& input) {
+            const std::string a = File(tag + "-a", bits[row]), b = File(tag + "-b");
+            // A new file reads as Archive; b holds no attribute at all.
+            EXPECT_TRUE(morvane::SystemFileCalls().ChangeAttributes(b, morvane::FILE_ATTRIBUTE_ARCHIVE, 0));
+            form->edit1->SetText("");
+            Type(a + "|" + b);
+            form->attrChange->SetItemIndex(-1);
+            const int before = files.writes;
+            input();
+            return Outcome{{Word(a), Word(b)}, States(), files.writes - before};
+        };
+        const Outcome acted = run("action" + std::to_string(row), [&] {
+            QAccessibleActionInterface* action = Item(row)->actionInterface();
+            ASSERT_NE(action, nullptr);
+            ASSERT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+            action->doAction(QAccessibleActionInterface::toggleAction());
+        });
+        const Outcome clicked = run("click" + std::to_string(row), [&] { ClickBox(row); });
+        EXPECT_NE(acted.words[0] & bits[row], 0u) << row;
+        EXPECT_NE(acted.words[1] & bits[row], 0u) << row << ": the mixed row ends set on every path";
+        EXPECT_EQ(acted.words, clicked.words) << row;
+        EXPECT_EQ(acted.states, clicked.states) << row;
+        EXPECT_EQ(acted.writes, clicked.writes) << row;
+        EXPECT_GT(acted.writes, 0) << row;
     }
 }
 

@@ -1,6 +1,7 @@
 // How assistive technology (AT-SPI on Linux) sees the window: the form is a frame, and
 // each check list a list whose items are check boxes, named by their captions, checked,
-// unchecked or mixed, the current one selected and, with the list's focus, focused.
+// unchecked or mixed, the current one selected and, with the list's focus, focused,
+// each with its toggle action.
 
 #include "QtCheckList.h"
 #include "QtPeer.h"
@@ -13,7 +14,9 @@
 namespace qtbackend {
 namespace {
 
-class ItemAccessible final : public QAccessibleInterface {
+// An item offers the toggle action while the list is enabled; it does what a press on
+// the item's check box does, so a screen reader's toggle writes as a click would.
+class ItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     ItemAccessible(ListWidget* widget, int index) : widget_(widget), index_(index) {}
 
@@ -63,6 +66,24 @@ public:
         state.invisible = !widget_->isVisible();
         return state;
     }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return isValid() && widget_->List().Enabled() ? QStringList{toggleAction()} : QStringList{};
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name == toggleAction() && isValid())
+            widget_->List().ToggleItem(index_);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     int Index() const { return index_; }
     const ListWidget* Widget() const { return widget_; }
