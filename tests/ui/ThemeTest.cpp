@@ -104,6 +104,31 @@ TEST_P(PaletteTest, CheckBoxesAreDrawnInThePalettesColours)
     EXPECT_NE(shown[true], shown[false]) << "a checked box looks the same disabled";
 }
 
+// The desktop's theme switched while the window runs: every stored colour is taken
+// again from the new palette, as if the window had started in it; red stays red.
+TEST_F(UiTest, PaletteSwitchedWhileRunningRecoloursTheWindow)
+{
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(PaletteNamed("light"));
+    const std::string a = File("a");
+    Type(a);
+    QWidget* label = qtbackend::QtBackend::WidgetOf(*form->label1);
+    QWidget* window = qtbackend::QtBackend::WidgetOf(*form);
+    for (const char* name : {"dark", "light"}) {
+        QApplication::setPalette(PaletteNamed(name));
+        QApplication::processEvents();
+        const QPalette palette = QApplication::palette();
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), qtbackend::ToQColor(clGray)) << name;
+        EXPECT_EQ(EditWidget()->palette().color(QPalette::Text), palette.color(QPalette::WindowText)) << name;
+        EXPECT_EQ(window->grab().toImage().pixelColor(200, 100), palette.color(QPalette::Window)) << name;
+    }
+    Type("|");
+    QApplication::setPalette(PaletteNamed("dark"));
+    QApplication::processEvents();
+    EXPECT_EQ(EditWidget()->palette().color(QPalette::Text), QColor(Qt::red)) << "an invalid list";
+    QApplication::setPalette(saved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Palettes, PaletteTest, testing::Values("light", "dark", "grey"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 

@@ -1,7 +1,10 @@
 #include "QtPeer.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPalette>
+
+#include <functional>
 
 namespace qtbackend {
 
@@ -64,8 +67,37 @@ QFont ToQFont(const TFont& font)
 using qtbackend::ToQColor;
 using qtbackend::ToQFont;
 
+namespace {
+
+// Calls back when the application's palette changes; it lives as the widget's child.
+// Qt tells a window of the change but not a child with a palette of its own, as every
+// coloured control has, so the window's watch tells every watch inside it.
+class PaletteWatch final : public QObject {
+public:
+    PaletteWatch(QWidget* widget, std::function<void()> changed) : QObject(widget), changed_(std::move(changed))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() != QEvent::ApplicationPaletteChange || !widget->isWindow())
+            return false;
+        for (QObject* object : widget->findChildren<QObject*>())
+            if (auto* inner = dynamic_cast<PaletteWatch*>(object))
+                inner->changed_();
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+} // namespace
+
 NativeWindow::~NativeWindow()
 {
+    delete paletteWatch_;
     delete widget_;
 }
 
@@ -81,6 +113,32 @@ void NativeWindow::SetEnabled(bool enabled)
 
 void NativeWindow::SetFont(const TFont& font)
 {
+    font_ = font;
+    FollowPalette();
+    ApplyFont(font);
+}
+
+void NativeWindow::SetColor(TColor color)
+{
+    color_ = color;
+    FollowPalette();
+    ApplyColor(color);
+}
+
+void NativeWindow::FollowPalette()
+{
+    if (paletteWatch_ || !widget_)
+        return;
+    paletteWatch_ = new PaletteWatch(widget_, [this] {
+        if (font_)
+            ApplyFont(*font_);
+        if (color_)
+            ApplyColor(*color_);
+    });
+}
+
+void NativeWindow::ApplyFont(const TFont& font)
+{
     widget_->setFont(ToQFont(font));
     QPalette palette = widget_->palette();
     const QColor color = ToQColor(font.Color);
@@ -91,7 +149,7 @@ void NativeWindow::SetFont(const TFont& font)
     widget_->setPalette(palette);
 }
 
-void NativeWindow::SetColor(TColor color)
+void NativeWindow::ApplyColor(TColor color)
 {
     QPalette palette = widget_->palette();
     palette.setColor(QPalette::Base, ToQColor(color));

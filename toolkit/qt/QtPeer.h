@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 namespace qtbackend {
@@ -53,8 +54,17 @@ public:
     void Update();
 
 private:
+    void ApplyFont(const TFont& font);
+    void ApplyColor(TColor color);
+    // Stored colours are palette roles: when the application's palette changes (the
+    // desktop's theme switched while the program runs), they are taken from it again.
+    void FollowPalette();
+
     // Guarded: Qt may have freed a child widget with its parent already.
     QPointer<QWidget> widget_;
+    std::optional<TFont> font_;
+    std::optional<TColor> color_;
+    QPointer<QObject> paletteWatch_;
 };
 
 namespace qtbackend {
