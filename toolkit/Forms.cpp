@@ -41,6 +41,25 @@ void TForm::SetCaption(const std::string& caption)
         windowPeer_->SetText(caption_);
 }
 
+TPoint TFrameCentring::Centred(int width, int height, const TRect& screen)
+{
+    return {screen.Left + (screen.Width() - width) / 2, screen.Top + (screen.Height() - height) / 2};
+}
+
+std::optional<TPoint> TFrameCentring::Follow(const TRect& client, const TRect& frame, const TRect& screen)
+{
+    if (!placed_)
+        return std::nullopt;
+    if (TPoint{client.Left, client.Top} != *placed_) {
+        placed_.reset(); // moved: the window stays where it is now
+        return std::nullopt;
+    }
+    if (frame.Width() == client.Width() && frame.Height() == client.Height())
+        return std::nullopt; // no frame known yet, or none at all
+    placed_.reset();
+    return Centred(frame.Width(), frame.Height(), screen);
+}
+
 TFormFrame TForm::Frame() const
 {
     const bool menu = borderIcons_.contains(TBorderIcon::biSystemMenu);

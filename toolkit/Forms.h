@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,24 @@ struct TFormFrame {
     bool minimizeBox = true;
     bool maximizeBox = true;
     bool operator==(const TFormFrame&) const = default;
+};
+
+// Centring a window frame and all, as Windows centres one, where a window manager adds
+// the frame only after the window shows. The client area is centred first; when a
+// frame first shows around it, the framed window is centred once more, unless the
+// window was moved from where it was put meanwhile. After either it is left alone.
+class TFrameCentring {
+public:
+    // The top-left corner that centres a rectangle of `width` by `height` on `screen`.
+    static TPoint Centred(int width, int height, const TRect& screen);
+    // The client area was put at `at`.
+    void Placed(TPoint at) { placed_ = at; }
+    // The window as it stands: its client area, and its frame (the same rectangle while
+    // no frame is known). Gives the frame's new top-left when the window is to move.
+    std::optional<TPoint> Follow(const TRect& client, const TRect& frame, const TRect& screen);
+
+private:
+    std::optional<TPoint> placed_; // the client area's top-left, until the frame shows
 };
 
 class TForm : public TControl {

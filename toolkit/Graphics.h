@@ -26,6 +26,11 @@ inline constexpr bool IsSystemColor(TColor color) { return (color & SystemColorF
 inline constexpr std::uint8_t RUSSIAN_CHARSET = 204;
 inline constexpr std::uint8_t DEFAULT_CHARSET = 1;
 
+struct TPoint {
+    int X = 0, Y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
 // A rectangle in pixels: Left and Top inside, Right and Bottom just outside.
 struct TRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;

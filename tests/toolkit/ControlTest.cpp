@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace toolkit_test {
 namespace {
@@ -147,6 +149,56 @@ TEST(Form, FrameFollowsBorderSettings)
                                      << frame.minimizeBox << " max " << frame.maximizeBox << " for case "
                                      << (&c - cases);
     }
+}
+
+// Centring a window whose frame comes later: each step is the window as it stands
+// (client area and frame, the same while no frame is known) and the move it calls for.
+// The client area of 383 by 116 is put centred on a 1024 by 768 screen at (320, 326);
+// openbox adds 1 pixel left, right and below and 20 above.
+TEST(Form, FrameCentringMovesOnlyAnUnmovedWindowOnce)
+{
+    struct Step {
+        TRect client, frame;
+        std::optional<TPoint> move;
+    };
+    struct Case {
+        const char* name;
+        TRect screen;
+        std::optional<TPoint> placed;
+        std::vector<Step> steps;
+    };
+    const TRect screen{0, 0, 1024, 768};
+    const TRect put{320, 326, 703, 442};
+    const TRect framed{319, 306, 704, 443};
+    const Case cases[] = {
+        {"FrameShowsWhereItWasPut", screen, TPoint{320, 326},
+         {{put, put, std::nullopt}, {put, framed, TPoint{319, 315}},
+          // centred: the user's later moves stay
+          {{320, 335, 703, 451}, {319, 315, 704, 452}, std::nullopt},
+          {{20, 35, 403, 151}, {19, 15, 404, 152}, std::nullopt}}},
+        {"MovedBeforeTheFrameShows", screen, TPoint{320, 326},
+         {{{100, 100, 483, 216}, {100, 100, 483, 216}, std::nullopt},
+          {{100, 100, 483, 216}, {99, 80, 484, 217}, std::nullopt},
+          {put, framed, std::nullopt}}},
+        {"NoFrameYetKeepsWaiting", screen, TPoint{320, 326},
+         {{put, put, std::nullopt}, {put, put, std::nullopt}, {put, framed, TPoint{319, 315}}}},
+        {"NeverPlaced", screen, std::nullopt, {{put, framed, std::nullopt}}},
+        {"OnAScreenAwayFromTheOrigin", TRect{1024, 0, 2944, 1080}, TPoint{1792, 482},
+         {{{1792, 482, 2175, 598}, {1791, 462, 2176, 599}, TPoint{1791, 471}}}},
+    };
+    for (const Case& c : cases) {
+        TFrameCentring centring;
+        if (c.placed)
+            centring.Placed(*c.placed);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const std::optional<TPoint> move = centring.Follow(c.steps[i].client, c.steps[i].frame, c.screen);
+            ASSERT_EQ(move.has_value(), c.steps[i].move.has_value()) << c.name << " step " << i;
+            if (move) {
+                EXPECT_EQ(*move, *c.steps[i].move) << c.name << " step " << i << ": " << move->X << "," << move->Y;
+            }
+        }
+    }
+    EXPECT_EQ(TFrameCentring::Centred(383, 116, screen), (TPoint{320, 326}));
 }
 
 TEST(Events, EscapedExceptionIsShownAndInputGoesOn)

@@ -39,14 +39,9 @@ std::vector<std::string> LocalPaths(const QMimeData* data)
     return paths;
 }
 
-// The top-left corner that centres a rectangle of `size` on the primary screen.
-std::optional<QPoint> CentredOnScreen(QSize size)
+TRect ToTRect(const QRect& r)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    const QRect area = screen->geometry();
-    return QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 class FormWidget final : public QWidget {
@@ -57,17 +52,16 @@ public:
         setAutoFillBackground(true);
     }
 
-    // Centres the window with its frame, as Windows does. The frame a window manager
-    // draws is known only once the window is mapped: till then the client area is
-    // centred, and when the frame first shows it is centred once more, frame and all,
-    // unless the window has been moved from where it was put meanwhile.
+    // Centres the client area on the primary screen; the frame, once the window
+    // manager has drawn it, is centred in its turn (TFrameCentring).
     void Centre()
     {
-        const std::optional<QPoint> place = CentredOnScreen(size());
-        if (!place)
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
             return;
-        setGeometry(QRect(*place, size()));
-        placed_ = geometry().topLeft();
+        const TPoint at = TFrameCentring::Centred(width(), height(), ToTRect(screen->geometry()));
+        setGeometry(QRect(QPoint(at.X, at.Y), size()));
+        centring_.Placed({geometry().left(), geometry().top()});
         FollowFrame();
     }
 
@@ -104,23 +98,16 @@ protected:
 private:
     void FollowFrame()
     {
-        if (!placed_ || !isVisible())
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!isVisible() || !screen)
             return;
-        if (geometry().topLeft() != *placed_) {
-            placed_.reset(); // moved: the window stays where it is now
-            return;
-        }
-        const QSize framed = frameGeometry().size();
-        if (framed == size())
-            return; // no frame known yet, or none at all
-        placed_.reset();
-        if (const std::optional<QPoint> place = CentredOnScreen(framed))
-            move(*place); // a top-level's move places its frame
+        if (const std::optional<TPoint> to =
+                centring_.Follow(ToTRect(geometry()), ToTRect(frameGeometry()), ToTRect(screen->geometry())))
+            move(to->X, to->Y); // a top-level's move places its frame
     }
 
     TForm& form_;
-    // Where the client area was centred, until the frame is known or the window moves.
-    std::optional<QPoint> placed_;
+    TFrameCentring centring_;
 };
 
 // The window's buttons as the form's frame asks; the close button is the system menu's.
