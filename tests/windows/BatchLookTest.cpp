@@ -19,23 +19,19 @@
 
 using namespace morvane;
 using morvane::test::ExpectBatchAgrees;
+using morvane::test::MakeTestFolder;
 using morvane::test::Utf8;
 
 namespace {
 
 constexpr int FileCount = 400;
 
-
 class WindowsBatch : public testing::Test {
 protected:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH], unique[MAX_PATH];
-        ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-        ASSERT_NE(GetTempFileNameW(temp, L"mrb", 0, unique), 0u);
-        DeleteFileW(unique);
-        root = unique;
-        ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr));
+        root = MakeTestFolder(L"mrb");
+        ASSERT_FALSE(root.empty()) << "cannot make the test folder";
         for (int i = 0; i < FileCount; ++i) {
             const std::wstring name = root + L"\\файл " + std::to_wstring(i);
             HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -1,6 +1,6 @@
 #pragma once
-// What the Windows file tests share: names as the path list writes them, and a folder
-// tree removed whatever attributes its entries were left with.
+// What the Windows file tests share: names as the path list writes them, a fresh test
+// folder, and a folder tree removed whatever attributes its entries were left with.
 
 #include <windows.h>
 
@@ -17,6 +17,17 @@ inline std::string Utf8(const std::wstring& wide)
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr,
                         nullptr);
     return text;
+}
+
+// Makes a fresh, empty folder under the temporary directory, named from `prefix`, and
+// returns its path; empty when it could not be made.
+inline std::wstring MakeTestFolder(const wchar_t* prefix)
+{
+    wchar_t temp[MAX_PATH], unique[MAX_PATH];
+    if (GetTempPathW(MAX_PATH, temp) == 0 || GetTempFileNameW(temp, prefix, 0, unique) == 0)
+        return {};
+    DeleteFileW(unique);
+    return CreateDirectoryW(unique, nullptr) ? std::wstring(unique) : std::wstring();
 }
 
 // Removes `dir` and all below it; Read-only, Hidden and System are cleared first, as a

@@ -13,6 +13,7 @@
 #include <string>
 
 using namespace morvane;
+using morvane::test::MakeTestFolder;
 using morvane::test::RemoveTree;
 using morvane::test::Utf8;
 
@@ -111,13 +112,9 @@ class WideFiles : public testing::Test {
 protected:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH];
-        ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-        wchar_t unique[MAX_PATH];
-        ASSERT_NE(GetTempFileNameW(temp, L"mrw", 0, unique), 0u);
-        DeleteFileW(unique);
-        root_ = SystemFullPath(unique);
-        ASSERT_TRUE(CreateDirectoryW(root_.c_str(), nullptr));
+        const std::wstring folder = MakeTestFolder(L"mrw");
+        ASSERT_FALSE(folder.empty()) << "cannot make the test folder";
+        root_ = SystemFullPath(folder);
     }
     void TearDown() override { RemoveTree(L"\\\\?\\" + root_); }
 

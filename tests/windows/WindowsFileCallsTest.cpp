@@ -16,6 +16,7 @@
 #include <string>
 
 using namespace morvane;
+using morvane::test::MakeTestFolder;
 using morvane::test::RemoveTree;
 using morvane::test::Utf8;
 using morvane::test::RunningUnderWine;
@@ -28,13 +29,8 @@ class WindowsFiles : public testing::Test {
 protected:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH];
-        ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-        wchar_t unique[MAX_PATH];
-        ASSERT_NE(GetTempFileNameW(temp, L"mrv", 0, unique), 0u);
-        DeleteFileW(unique);
-        root_ = unique;
-        ASSERT_TRUE(CreateDirectoryW(root_.c_str(), nullptr));
+        root_ = MakeTestFolder(L"mrv");
+        ASSERT_FALSE(root_.empty()) << "cannot make the test folder";
     }
     void TearDown() override { RemoveTree(root_); }
 
