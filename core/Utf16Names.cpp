@@ -98,12 +98,14 @@ std::size_t CopyAsciiBytes(std::string_view bytes, std::size_t at, char16_t*& ou
     const auto* end = reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size();
     char16_t* to = out;
     while (end - in >= 8) {
+        unsigned char run[8]; // a local copy, which no store through `to` can change
+        std::memcpy(run, in, 8);
         std::uint64_t word;
-        std::memcpy(&word, in, 8);
+        std::memcpy(&word, run, 8);
         if (word & HighBits)
             break;
-        for (int k = 0; k < 8; ++k) // little-endian: the first byte is the lowest
-            to[k] = static_cast<char16_t>((word >> (8 * k)) & 0xFF);
+        for (int k = 0; k < 8; ++k) // in memory order, whatever the byte order
+            to[k] = run[k];
         in += 8;
         to += 8;
     }
@@ -120,12 +122,14 @@ std::size_t CopyAsciiUnits(std::u16string_view text, std::size_t at, char*& out)
     const char16_t* end = text.data() + text.size();
     char* to = out;
     while (end - in >= 4) {
+        char16_t run[4];
+        std::memcpy(run, in, 8);
         std::uint64_t word;
-        std::memcpy(&word, in, 8);
+        std::memcpy(&word, run, 8);
         if (word & HighBits)
             break;
         for (int k = 0; k < 4; ++k)
-            to[k] = static_cast<char>(word >> (16 * k));
+            to[k] = static_cast<char>(run[k]);
         in += 4;
         to += 4;
     }

@@ -23,28 +23,21 @@ constexpr const char* DOSATTRIB = "user.DOSATTRIB";
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The blob as stored: `present` false when there is none. False when it cannot be read.
+// The blob as stored: `present` false when there is none. False when it cannot be read,
+// which includes one longer than Samba reads: that one is refused whole, as Samba does.
 bool ReadRawBlob(const Entry& at, Bytes& blob, bool& present)
 {
     present = false;
-    blob.resize(256); // Samba's forms are at most a few dozen bytes
-    for (;;) {
-        ssize_t n = GetXattr(at, DOSATTRIB, blob.data(), blob.size());
-        if (n >= 0) {
-            blob.resize(static_cast<std::size_t>(n));
-            present = true;
-            return true;
-        }
-        if (errno == ERANGE) {
-            ssize_t size = GetXattr(at, DOSATTRIB, nullptr, 0);
-            if (size < 0)
-                return false;
-            blob.resize(static_cast<std::size_t>(size) + 1);
-            continue;
-        }
-        // No blob, or a file system without user xattrs: nothing stored.
-        return errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
+    blob.resize(dosattrib::MAX_BLOB_SIZE);
+    const ssize_t n = GetXattr(at, DOSATTRIB, blob.data(), blob.size());
+    if (n >= 0) {
+        blob.resize(static_cast<std::size_t>(n));
+        present = true;
+        return true;
     }
+    // No blob, or a file system without user xattrs: nothing stored. ERANGE, a blob
+    // past the buffer, is none we may read or write.
+    return errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
 }
 
 // The process umask, read without changing it where /proc says it (Linux 4.7 and later);
