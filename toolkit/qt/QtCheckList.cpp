@@ -27,11 +27,6 @@ int GlyphWidth(const QWidget* widget)
     return widget->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget);
 }
 
-QRect ToQRect(const TRect& r)
-{
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
-}
-
 } // namespace
 
 ListWidget::ListWidget(TCheckListBox& list, QWidget* parent) : QWidget(parent), list_(list)

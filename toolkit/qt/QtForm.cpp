@@ -39,11 +39,6 @@ std::vector<std::string> LocalPaths(const QMimeData* data)
     return paths;
 }
 
-TRect ToTRect(const QRect& r)
-{
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
 class FormWidget final : public QWidget {
 public:
     explicit FormWidget(TForm& form) : QWidget(nullptr, Qt::Window), form_(form)

@@ -71,19 +71,20 @@ namespace {
 
 // Calls back when the application's palette changes; it lives as the widget's child.
 // Qt tells a window of the change but not a child with a palette of its own, as every
-// coloured control has, so the window's watch tells every watch inside it.
+// coloured control has, so only the window's watch listens, and it tells every watch
+// inside the window.
 class PaletteWatch final : public QObject {
 public:
     PaletteWatch(QWidget* widget, std::function<void()> changed) : QObject(widget), changed_(std::move(changed))
     {
-        widget->installEventFilter(this);
+        if (widget->isWindow())
+            widget->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (event->type() != QEvent::ApplicationPaletteChange || !widget->isWindow())
+        if (event->type() != QEvent::ApplicationPaletteChange)
             return false;
-        for (QObject* object : widget->findChildren<QObject*>())
+        for (QObject* object : watched->findChildren<QObject*>())
             if (auto* inner = dynamic_cast<PaletteWatch*>(object))
                 inner->changed_();
         return false;

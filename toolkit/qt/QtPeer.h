@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,8 @@
 namespace qtbackend {
 
 QColor ToQColor(TColor color);
+inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+inline TRect ToTRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 QFont ToQFont(const TFont& font);
 // Light text on a dark face, for a desktop that gives Qt no dark palette of its own.
 QPalette DarkPalette();
