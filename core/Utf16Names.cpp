@@ -160,6 +160,11 @@ std::string ToBytes(std::u16string_view text, bool escapedBytes)
 
 } // namespace
 
+std::size_t Utf8LengthAt(std::string_view bytes, std::size_t at)
+{
+    return ReadSequence(bytes, at, false).length;
+}
+
 std::u16string Utf16FromBytes(std::string_view bytes)
 {
     std::u16string text(bytes.size(), u'\0'); // no byte gives more than one unit

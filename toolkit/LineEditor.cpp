@@ -47,14 +47,7 @@ std::size_t LineEditor::Previous(std::size_t position) const
 
 char32_t LineEditor::CharAt(std::size_t position) const
 {
-    const std::size_t length = CharLengthAt(text_, position);
-    const auto lead = static_cast<unsigned char>(text_[position]);
-    if (length == 1)
-        return lead;
-    char32_t code = lead & (0x3F >> (length - 1));
-    for (std::size_t k = 1; k < length; ++k)
-        code = (code << 6) | (static_cast<unsigned char>(text_[position + k]) & 0x3F);
-    return code;
+    return ::CharAt(text_, position);
 }
 
 // Letters and digits of any script make words; ASCII punctuation, such as the path

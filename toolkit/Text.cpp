@@ -1,57 +1,33 @@
 #include "Text.h"
 
-namespace {
+#include "Utf16Names.h"
 
-// Continuation bytes after a lead byte, -1 for a byte that cannot lead.
-int TrailingBytes(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 0;
-    if ((lead >> 5) == 0x6)
-        return 1;
-    if ((lead >> 4) == 0xE)
-        return 2;
-    if ((lead >> 3) == 0x1E)
-        return 3;
-    return -1;
-}
-
-} // namespace
-
+// The boundaries are the name codec's own, so a character here is exactly what the
+// widgets get as one: a malformed byte is a character of its own.
 std::size_t CharLengthAt(std::string_view text, std::size_t at)
 {
-    const int extra = TrailingBytes(static_cast<unsigned char>(text[at]));
-    if (extra <= 0 || at + static_cast<std::size_t>(extra) >= text.size())
-        return 1;
-    for (int k = 1; k <= extra; ++k)
-        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80)
-            return 1;
-    return 1 + static_cast<std::size_t>(extra);
+    const std::size_t length = morvane::Utf8LengthAt(text, at);
+    return length == 0 ? 1 : length;
+}
+
+char32_t CharAt(std::string_view text, std::size_t at)
+{
+    const std::size_t length = CharLengthAt(text, at);
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (length == 1)
+        return lead;
+    char32_t code = lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length; ++k)
+        code = (code << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+    return code;
 }
 
 std::u32string DecodeUtf8(std::string_view text)
 {
     std::u32string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int extra = TrailingBytes(lead);
-        bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
-        char32_t code = valid ? (extra == 0 ? lead : lead & (0x3F >> extra)) : 0;
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            out += static_cast<char32_t>(lead);
-            ++i;
-            continue;
-        }
-        out += code;
-        i += 1 + extra;
-    }
+    for (std::size_t i = 0; i < text.size(); i += CharLengthAt(text, i))
+        out += CharAt(text, i);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // Names between the path list's bytes and UTF-16, both ways: Linux names with bytes that
 // are not UTF-8 as widget text, and Windows names with unpaired surrogates as WTF-8.
 
+#include "Text.h"
 #include "Utf16Names.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,25 @@ TEST_P(ByteNames, ReadAsTextAndBackUnchanged)
     const NameCase& c = GetParam();
     EXPECT_EQ(Utf16FromBytes(c.bytes), c.text);
     EXPECT_EQ(BytesFromUtf16(c.text), c.bytes);
+}
+
+// The controls split a text into characters where the widgets do: each character the
+// edit box steps over, measures and counts is one code point or one escaped byte of
+// the text the widget holds, so caret offsets agree with the widget's.
+TEST_P(ByteNames, CharactersAreWhatTheWidgetsHold)
+{
+    const NameCase& c = GetParam();
+    std::u16string joined;
+    for (std::size_t at = 0; at < c.bytes.size();) {
+        const std::size_t length = CharLengthAt(c.bytes, at);
+        ASSERT_GE(length, 1u);
+        const std::u16string units = Utf16FromBytes(std::string_view(c.bytes).substr(at, length));
+        const bool pair = units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF;
+        EXPECT_TRUE(units.size() == 1 || pair) << "a character of " << length << " bytes at " << at;
+        joined += units;
+        at += length;
+    }
+    EXPECT_EQ(joined, c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, ByteNames, testing::Values(
