@@ -157,7 +157,7 @@ TEST_F(BatchLooks, FilesThatVanishAndComeBackGiveEachPathItsOwnOutcome)
         ASSERT_TRUE(size > 0 || (size < 0 && errno == ENODATA && WordOfFile(i) == A)) << files[i];
         blobs[i].resize(size > 0 ? static_cast<std::size_t>(size) : 0);
     }
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false}, churning{true};
     std::atomic<int> churned{0};
     std::thread churn([&] {
         std::mt19937 random(12345);
@@ -170,16 +170,28 @@ TEST_F(BatchLooks, FilesThatVanishAndComeBackGiveEachPathItsOwnOutcome)
                 blobs[i].empty() || setxattr(spare.c_str(), "user.DOSATTRIB", blobs[i].data(), blobs[i].size(), 0) == 0;
             if (made.empty() || !blobbed || rename(spare.c_str(), files[i].c_str()) != 0) {
                 ADD_FAILURE() << "could not bring back " << files[i];
+                churning = false;
                 return;
             }
             ++churned;
         }
     });
 
+    // A failed check below ends the test: the churn is stopped and joined first.
+    struct StopChurn {
+        std::atomic<bool>& stop;
+        std::thread& churn;
+        ~StopChurn()
+        {
+            stop = true;
+            churn.join();
+        }
+    } stopChurn{stop, churn};
+
     const std::unique_ptr<FileCalls> calls = MakeSystemFileCalls({8, 0});
     const std::vector<std::string_view> views(files.begin(), files.end());
     int missingSeen = 0;
-    for (int round = 0; round < 200 || churned < 50; ++round) {
+    for (int round = 0; round < 200 || (churned < 50 && churning); ++round) {
         std::vector<PathLook> looks(views.size());
         calls->LookAll(views, looks);
         for (std::size_t i = 0; i < views.size(); ++i) {
@@ -195,8 +207,6 @@ TEST_F(BatchLooks, FilesThatVanishAndComeBackGiveEachPathItsOwnOutcome)
         }
         ReadList(JoinPaths(files), *calls, {});
     }
-    stop = true;
-    churn.join();
     std::printf("[   NOTE   ] %d names brought back; %d looks missing (a name gone, or past a missing one)\n", churned.load(), missingSeen);
 }
 

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace morvane::test {
@@ -48,22 +50,22 @@ TEST(WorkerPool, EveryItemOnceOnThreadsInRange)
     }
 }
 
-// The calling thread's first chunk waits until some other thread has done one: it returns
-// only if the workers really take part.
+// The calling thread's first chunk waits until some other thread has done one, within a
+// bound far past any scheduler's delay: the workers must take part while it waits.
 TEST(WorkerPool, TheWorkersTakePart)
 {
     WorkerPool pool(4);
     std::atomic<bool> workerDone{false};
-    std::atomic<int> mask{0};
     pool.Run(4000, 10, [&](unsigned thread, std::size_t, std::size_t) {
-        mask |= 1 << thread;
-        if (thread != 0)
+        if (thread != 0) {
             workerDone = true;
-        else
-            while (!workerDone) {
-            }
+            return;
+        }
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!workerDone && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
     });
-    EXPECT_NE(mask & ~1, 0);
+    EXPECT_TRUE(workerDone) << "no worker ran a chunk while the calling thread waited";
 }
 
 TEST(WorkerPool, AnExceptionEndsOneShareAndReachesTheCaller)
