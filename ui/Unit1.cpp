@@ -116,31 +116,36 @@ void TForm1::attrChangeClick(TObject*)
         attrChange->OnClickCheck(this);
 }
 
+// The text is checked once it is chosen: a new text by its change, which also reads it;
+// a cancelled, refused or unchanged choice here.
 void TForm1::OpenFiles()
 {
-    if (OpenFile->Execute())
-        ListOrRefuse(OpenFile->Files(), OpenFile->Unresolved());
+    if (OpenFile->Execute() && ListOrRefuse(OpenFile->Files(), OpenFile->Unresolved()) == Listing::NewText)
+        return;
     const BusyForMany busy(edit1->Text());
     CheckPaths();
 }
 
 void TForm1::FormDropFiles(TObject*, const std::vector<std::string>& paths)
 {
-    if (!ListOrRefuse(paths, {}))
+    if (ListOrRefuse(paths, {}) != Listing::SameText)
         return;
     const BusyForMany busy(edit1->Text());
     CheckPaths();
 }
 
-bool TForm1::ListOrRefuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved)
+TForm1::Listing TForm1::ListOrRefuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved)
 {
     const Refusal refusal = Refuse(paths, unresolved);
     if (!refusal.Empty()) {
         Application->ShowException(RefusalText(refusal));
-        return false;
+        return Listing::Refused;
     }
-    edit1->SetText(morvane::JoinPaths(paths));
-    return true;
+    const std::string text = morvane::JoinPaths(paths);
+    if (text == edit1->Text())
+        return Listing::SameText;
+    edit1->SetText(text);
+    return Listing::NewText;
 }
 
 morvane::PathCheck TForm1::CheckPaths()

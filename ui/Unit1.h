@@ -60,8 +60,10 @@ public:
 private:
     // Puts the paths into edit1, joined. A choice or drop is refused whole when a path
     // holds the list's bar or a name could not be matched on disk: a message box names
-    // those paths and edit1 keeps its text. True when the paths were listed.
-    bool ListOrRefuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved);
+    // those paths and edit1 keeps its text. A new text (NewText) has been checked and
+    // read by edit1's change.
+    enum class Listing { Refused, SameText, NewText };
+    Listing ListOrRefuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved);
     // Unit1Layout.cpp: makes the controls and sets every stored property.
     void LoadLayout();
     // Shows a check: the count or the failure text in label1, edit1's font or red,

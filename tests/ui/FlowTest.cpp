@@ -174,6 +174,22 @@ TEST_F(FlowTest, DroppedFilesAndFoldersAreJoined)
     EXPECT_EQ(form->label1->Caption(), "2 файл(ов)");
 }
 
+// A drop that changes the list is checked and read in the one walk its change makes;
+// one that lists what the box holds already is checked again, and nothing is read.
+TEST_F(FlowTest, DroppedListIsWalkedOnce)
+{
+    const std::string a = File("a"), b = File("b");
+    DropFiles({a, b});
+    ASSERT_EQ(form->edit1->Text(), a + "|" + b);
+    EXPECT_EQ(form->label1->Caption(), "2 файл(ов)");
+    EXPECT_EQ(files.reads, 2);
+    EXPECT_EQ(files.kinds, 0) << "the list was checked a second time";
+    DropFiles({a, b});
+    EXPECT_EQ(form->label1->Caption(), "2 файл(ов)");
+    EXPECT_EQ(files.reads, 2);
+    EXPECT_EQ(files.kinds, 2);
+}
+
 // A name whose bytes Qt would show otherwise, dropped beside the file Qt's own reading
 // of it would name: the list, the box's text after an edit, and the write all keep to
 // the dropped file.

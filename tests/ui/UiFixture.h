@@ -54,7 +54,11 @@ public:
     bool IsFile(std::string_view path) override { return real_.IsFile(path); }
     bool IsDirectory(std::string_view path) override { return real_.IsDirectory(path); }
     morvane::AttributeWord GetAttributes(std::string_view path) override;
-    morvane::EntryKind KindOf(std::string_view path) override { return real_.KindOf(path); }
+    morvane::EntryKind KindOf(std::string_view path) override
+    {
+        ++kinds;
+        return real_.KindOf(path);
+    }
     morvane::PathLook Look(std::string_view path) override;
     // The real batch, spread over its threads for a long list, counted path by path after.
     void LookAll(std::span<const std::string_view> paths, std::span<morvane::PathLook> looks) override;
@@ -71,6 +75,8 @@ public:
     // Words read, by GetAttributes or with a look.
     int reads = 0;
     int writes = 0;
+    // Checks of a path's kind alone, outside a look.
+    int kinds = 0;
     // Reads made while the busy cursor showed.
     int busyReads = 0;
 
