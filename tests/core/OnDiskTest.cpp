@@ -64,13 +64,13 @@ public:
         return fs::create_directory(Path(name)) && Calls().ChangeAttributes(Path(name), EVERY_ATTRIBUTE, word) &&
                Calls().GetAttributes(Path(name)) == word;
     }
-    // A blob Samba cannot read either: the word of such a file is unreadable.
+    // A blob Samba cannot read either: the word of such a file is unreadable. False only
+    // where no blob can be stored; how it reads is the case's to check.
     bool Unreadable(const std::string& name)
     {
         std::ofstream(Path(name)) << "data";
         static const char blob[] = "SA";
-        return setxattr(Path(name).c_str(), "user.DOSATTRIB", blob, sizeof blob, 0) == 0 &&
-               Calls().GetAttributes(Path(name)) == INVALID_FILE_ATTRIBUTES;
+        return setxattr(Path(name).c_str(), "user.DOSATTRIB", blob, sizeof blob, 0) == 0;
     }
     std::string Path(const std::string& name) const { return (folder_.Dir() / name).string(); }
     FileCalls& Calls() { return SystemFileCalls(); }

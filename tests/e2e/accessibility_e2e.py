@@ -74,6 +74,12 @@ def item_states(items):
     return letters
 
 
+def word_has(wordtool, path, bit):
+    """Whether the file's word, read from disk, has `bit`; an unreadable word has none."""
+    word = int(subprocess.run([wordtool, path], capture_output=True, text=True).stdout.split()[0], 16)
+    return word != 0xFFFFFFFF and word & bit != 0
+
+
 def find(accessible, role):
     """The first descendant with `role`, depth first."""
     for child in accessible:
@@ -156,8 +162,7 @@ def main():
         check("the tree reads Hidden checked", until(lambda: item_states(items) == "UCUC"), item_states(items))
         check("selected and focused", {"selected", "focused"} <= states(hidden), states(hidden))
         check("no other item selected", all("selected" not in states(i) for i in items if i != hidden))
-        check("the file is hidden on disk", int(subprocess.run([wordtool, one], capture_output=True,
-                                                               text=True).stdout.split()[0], 16) & 0x2 != 0)
+        check("the file is hidden on disk", word_has(wordtool, one, 0x2))
 
         # The second file is not hidden: with both listed, Hidden is mixed.
         heard.clear()
@@ -178,8 +183,7 @@ def main():
         if "Toggle" in names:
             action.doAction(names.index("Toggle"))
             check("the toggle reads System checked", until(lambda: item_states(items) == "CMUC"), item_states(items))
-            system_on = [int(subprocess.run([wordtool, path], capture_output=True, text=True).stdout.split()[0], 16)
-                         & 0x4 != 0 for path in (one, two)]
+            system_on = [word_has(wordtool, path, 0x4) for path in (one, two)]
             check("and puts System on both files on disk", system_on == [True, True], system_on)
     finally:
         if app_process is not None:

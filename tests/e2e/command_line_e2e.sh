@@ -66,7 +66,8 @@ await_hidden() {
     local i word all
     for i in $(seq 100); do
         all=1
-        while read -r word _; do (( word & hidden )) || all=0; done < <("$wordtool" "$@")
+        # 0xffffffff is a word that could not be read, not every bit set.
+        while read -r word _; do (( word != 0xffffffff && (word & hidden) )) || all=0; done < <("$wordtool" "$@")
         [ $all = 1 ] && return 0
         sleep 0.1
     done
