@@ -51,6 +51,8 @@ public:
     // told (statfs refused, or a FUSE file system that would not answer the NTFS probe),
     // and then nothing is remembered: the next path on that device asks again.
     std::optional<AttributeStore> For(const char* path, const struct stat& st);
+    // Takes in what `other` has learned of devices this one has not asked about yet.
+    void Learn(const StoreChooser& other) { byDevice_.insert(other.byDevice_.begin(), other.byDevice_.end()); }
 
 private:
     FileSystemQueries queries_;

@@ -141,7 +141,7 @@ PathLook LinuxFileCalls::Look(std::string_view path)
 }
 
 // Each thread tells stores apart with a copy of the devices known so far, so that no two
-// threads share the chooser's map.
+// threads share the chooser's map; what they learned is kept for the next batch.
 void LinuxFileCalls::LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks)
 {
     if (!spread_.Spreads(paths.size()))
@@ -149,6 +149,8 @@ void LinuxFileCalls::LookAll(std::span<const std::string_view> paths, std::span<
     std::vector<StoreChooser> stores(pool_.Threads(), stores_);
     SpreadLooks(pool_, paths, looks,
                 [&stores](unsigned thread, std::string_view path) { return LookWith(stores[thread], path); });
+    for (const StoreChooser& learned : stores)
+        stores_.Learn(learned);
 }
 
 bool LinuxFileCalls::ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits)

@@ -147,4 +147,48 @@ INSTANTIATE_TEST_SUITE_P(Devices, Remembering, testing::Values(
         {2, ANSWERS, FUSE, ENODATA, SambaBlob}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The batch look's threads each learn with a chooser of their own; what one learns is
+// taken in by another, which then asks nothing of that device. A device none could tell
+// is still asked about.
+TEST(StoreChooserLearning, TakesInWhatAnotherFound)
+{
+    int asked = 0;
+    FileSystemQueries answering{
+        [&](const char*, long& fsType) {
+            ++asked;
+            fsType = FUSE;
+            return 0;
+        },
+        [&](const char*) -> ssize_t {
+            ++asked;
+            return 4;
+        },
+    };
+    FileSystemQueries refusing{
+        [&](const char*, long&) {
+            ++asked;
+            errno = EACCES;
+            return -1;
+        },
+        [&](const char*) -> ssize_t {
+            ++asked;
+            errno = EACCES;
+            return -1;
+        },
+    };
+    struct stat one {}, two {};
+    one.st_dev = 1;
+    two.st_dev = 2;
+    StoreChooser found(answering), untold(refusing), learner(refusing);
+    ASSERT_EQ(found.For("/mnt/ntfs/a", one), Ntfs3gXattr);
+    ASSERT_EQ(untold.For("/mnt/other/b", two), UNTOLD);
+    learner.Learn(found);
+    learner.Learn(untold);
+    asked = 0;
+    EXPECT_EQ(learner.For("/mnt/ntfs/c", one), Ntfs3gXattr);
+    EXPECT_EQ(asked, 0) << "a device another chooser told was asked about again";
+    EXPECT_EQ(learner.For("/mnt/other/d", two), UNTOLD);
+    EXPECT_EQ(asked, 1) << "a device no chooser could tell is asked about";
+}
+
 } // namespace
