@@ -43,16 +43,9 @@ RowStates MergeStates(std::string_view list, PathCount count, FileCalls& files, 
     return fold.States();
 }
 
-ListReading ReadList(std::string_view list, FileCalls& files, RowStates shown)
+ListReading FoldLooks(std::span<const PathLook> looks, RowStates shown)
 {
     ListReading reading{{}, shown};
-    const PathCount count = CountPaths(list);
-    std::vector<std::string_view> paths;
-    paths.reserve(count);
-    ForEachPath(list, count, [&](std::string_view path) { paths.push_back(path); });
-    std::vector<PathLook> looks(paths.size());
-    files.LookAll(paths, looks);
-
     StateFold fold(shown);
     for (const PathLook& look : looks) {
         ++reading.check.count;
@@ -66,12 +59,28 @@ ListReading ReadList(std::string_view list, FileCalls& files, RowStates shown)
     return reading;
 }
 
+ListReading ReadList(std::string_view list, FileCalls& files, RowStates shown)
+{
+    const PathCount count = CountPaths(list);
+    std::vector<std::string_view> paths;
+    paths.reserve(count);
+    ForEachPath(list, count, [&](std::string_view path) { paths.push_back(path); });
+    std::vector<PathLook> looks(paths.size());
+    WalkControl walk;
+    files.LookAll(paths, looks, walk);
+    return FoldLooks(looks, shown);
+}
+
 void ApplyToPaths(std::string_view list, PathCount count, std::size_t position, CheckState state,
                   FileCalls& files)
 {
     const AttributeWord bit = AttributeTable.at(position).bit;
     const AttributeWord value = state == CheckState::Unchecked ? 0 : bit;
-    ForEachPath(list, count, [&](std::string_view path) { files.ChangeAttributes(path, bit, value); });
+    std::vector<std::string_view> paths;
+    paths.reserve(count);
+    ForEachPath(list, count, [&](std::string_view path) { paths.push_back(path); });
+    WalkControl walk;
+    files.ChangeAll(paths, bit, value, walk);
 }
 
 RowStates ClearChecks(RowStates states)

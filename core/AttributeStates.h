@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace morvane {
@@ -44,6 +45,11 @@ struct ListReading {
     PathCheck check;
     RowStates states{};
 };
+
+// The check and the merged states of a batch look's verdicts, in list order: the fold
+// stops at the first path that names nothing, and the states are `shown` unchanged
+// unless every path names something.
+ListReading FoldLooks(std::span<const PathLook> looks, RowStates shown);
 
 // CheckPaths and MergeStates in one batch look at the list's paths, folded in list order:
 // the fold stops at the first path that names nothing, and the states are `shown`

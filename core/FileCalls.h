@@ -5,8 +5,10 @@
 // implements it for Linux and Windows, and tests substitute recording fakes where the
 // order of calls matters.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -43,6 +45,15 @@ struct PathLook {
     bool operator==(const PathLook&) const = default;
 };
 
+// What a walk over a list shares with the thread that waits for it: a stop asked for,
+// after which no further path is started, and how many paths are done so far.
+struct WalkControl {
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> done{0};
+    bool Stopped() const { return stop.load(std::memory_order_relaxed); }
+    void Done(std::size_t paths) { done.fetch_add(paths, std::memory_order_relaxed); }
+};
+
 class FileCalls {
 public:
     virtual ~FileCalls() = default;
@@ -76,16 +87,46 @@ public:
         const EntryKind kind = KindOf(path);
         return {kind, kind == EntryKind::Missing ? INVALID_FILE_ATTRIBUTES : GetAttributes(path)};
     }
-    // Look for each of `paths` into the same place of `looks`, which is as long. Only the
-    // looks up to the first path that names nothing count: those after it may be filled or
-    // left as they were. This one looks in order on the calling thread and stops there;
-    // the system's calls spread a long list over threads of their own.
-    virtual void LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks)
+    // The walks over a list. Each honours `walk`: no path is started once a stop is asked
+    // for, and `walk.done` counts the paths done. These run in order on the calling
+    // thread; the system's calls spread a long list over threads of their own.
+
+    // KindOf for each of `paths` into the same place of `kinds`. Only the kinds up to the
+    // first path that names nothing count: those after it may be filled or not.
+    virtual void CheckAll(std::span<const std::string_view> paths, std::span<EntryKind> kinds, WalkControl& walk)
     {
-        for (std::size_t i = 0; i < paths.size(); ++i)
-            if ((looks[i] = Look(paths[i])).kind == EntryKind::Missing)
+        for (std::size_t i = 0; i < paths.size() && !walk.Stopped(); ++i) {
+            kinds[i] = KindOf(paths[i]);
+            walk.Done(1);
+            if (kinds[i] == EntryKind::Missing)
                 return;
+        }
     }
+    // Look for each of `paths` into the same place of `looks`, which is as long; what
+    // counts as for CheckAll.
+    virtual void LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks, WalkControl& walk)
+    {
+        for (std::size_t i = 0; i < paths.size() && !walk.Stopped(); ++i) {
+            looks[i] = Look(paths[i]);
+            walk.Done(1);
+            if (looks[i].kind == EntryKind::Missing)
+                return;
+        }
+    }
+    // ChangeAttributes on each of `paths`; two threads never change one entry at once,
+    // however many names the list gives it.
+    virtual void ChangeAll(std::span<const std::string_view> paths, AttributeWord mask, AttributeWord bits,
+                           WalkControl& walk)
+    {
+        for (std::size_t i = 0; i < paths.size() && !walk.Stopped(); ++i) {
+            ChangeAttributes(paths[i], mask, bits);
+            walk.Done(1);
+        }
+    }
+    // Runs `walk` on a thread that is free and returns at once, so that the caller need
+    // not wait for a call that never returns; what the walk uses it must own. These run
+    // it on the calling thread.
+    virtual void StartWalk(std::function<void()> walk) { walk(); }
 };
 
 // The real file calls of the system the program runs on.

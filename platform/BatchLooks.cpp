@@ -6,8 +6,8 @@
 namespace morvane {
 namespace {
 
-// Paths a thread takes at a time: enough that taking them costs nothing beside the looks,
-// few enough that the threads finish together.
+// Paths a thread takes at a time: enough that taking them costs nothing beside the calls,
+// few enough that the threads finish together and progress moves smoothly.
 constexpr std::size_t PathsPerChunk = 64;
 
 } // namespace
@@ -17,21 +17,31 @@ ReadSpread DefaultReadSpread()
     return {std::clamp(UsableProcessors(), 1u, MaxReadThreads), ManyReadPaths};
 }
 
-void SpreadLooks(WorkerPool& pool, std::span<const std::string_view> paths, std::span<PathLook> looks,
-                 const std::function<PathLook(unsigned thread, std::string_view path)>& look)
+void SpreadWalk(WorkerPool& pool, bool spread, std::size_t count, WalkControl& walk, bool toFirstMissing,
+                const PathStep& step)
 {
-    std::atomic<std::size_t> firstMissing{paths.size()};
-    pool.Run(paths.size(), PathsPerChunk, [&](unsigned thread, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            if (i > firstMissing.load(std::memory_order_relaxed))
+    if (!spread) {
+        for (std::size_t i = 0; i < count && !walk.Stopped(); ++i) {
+            const bool names = step(0, i);
+            walk.Done(1);
+            if (!names && toFirstMissing)
                 return;
-            looks[i] = look(thread, paths[i]);
-            if (looks[i].kind != EntryKind::Missing)
+        }
+        return;
+    }
+    std::atomic<std::size_t> firstMissing{count};
+    pool.Run(count, PathsPerChunk, [&](unsigned thread, std::size_t begin, std::size_t end) {
+        std::size_t i = begin;
+        for (; i < end; ++i) {
+            if (walk.Stopped() || (toFirstMissing && i > firstMissing.load(std::memory_order_relaxed)))
+                break;
+            if (step(thread, i) || !toFirstMissing)
                 continue;
             std::size_t known = firstMissing.load(std::memory_order_relaxed);
             while (i < known && !firstMissing.compare_exchange_weak(known, i, std::memory_order_relaxed)) {
             }
         }
+        walk.Done(i - begin);
     });
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// Threads that share out the chunks of one job at a time with the thread that hands it
-// in. They start with the first job that needs them and wait blocked between jobs; the
-// pool stops and joins them when it goes. Linux builds it on std::thread, Windows on its
-// own threads and events (linux/WorkerThreads.cpp, win32/WorkerThreads.cpp).
+// Threads that share out the chunks of a job with the thread that hands it in, and run
+// whole walks for a thread that must not wait for them. A thread starts when a job finds
+// none free and waits blocked between jobs. A job takes only free threads, so one held
+// in the kernel by a file system that no longer answers holds no later job: the pool
+// starts another in its place, and the held one goes back to the pool, or ends once the
+// pool is gone, when its call returns. One implementation on both platforms, over the
+// threads, locks and signals each gives (Threads.h).
 
 #include <atomic>
 #include <cstddef>
@@ -20,7 +23,7 @@ public:
     // Calls for the items [begin, end) of a job, on the thread numbered `thread`.
     using Work = std::function<void(unsigned thread, std::size_t begin, std::size_t end)>;
 
-    // `threads` in all, the calling thread included; fewer than 2 runs every job on the caller.
+    // `threads` to a job, the calling thread included; fewer than 2 runs every job on the caller.
     explicit WorkerPool(unsigned threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -29,10 +32,18 @@ public:
     unsigned Threads() const { return threads_; }
 
     // Runs `work` on consecutive chunks of at most `chunk` of the items [0, count), each
-    // chunk once, on the workers and on the calling thread (thread 0), and returns when
+    // chunk once, on free workers and on the calling thread (thread 0), and returns when
     // every chunk is done. Thread numbers are below Threads(). An exception from `work`
     // ends that thread's share of the job; the first is thrown here once all have stopped.
+    // Several threads may run jobs at once.
     void Run(std::size_t count, std::size_t chunk, const Work& work);
+
+    // Runs `task` on a free worker and returns at once; on the calling thread only when
+    // the system gives no thread. What the task uses it must own.
+    void Post(std::function<void()> task);
+
+    // Threads the pool has started and that have not ended, busy or free.
+    std::size_t Living() const;
 
     // One job as the threads share it: each takes the next chunk until none is left.
     class Job {
@@ -53,10 +64,11 @@ public:
         std::exception_ptr error_;
     };
 
+    struct Shared; // the workers and their lock; outlives the pool while a worker is busy
+
 private:
-    struct Started; // the platform's threads and what wakes them
     const unsigned threads_;
-    std::unique_ptr<Started> started_;
+    std::shared_ptr<Shared> shared_;
 };
 
 } // namespace morvane

@@ -35,7 +35,8 @@ void ExpectBatchAgrees(const std::vector<std::string>& paths, FileCalls& calls, 
 
     const std::vector<std::string_view> views(paths.begin(), paths.end());
     std::vector<PathLook> looks(views.size());
-    calls.LookAll(views, looks);
+    WalkControl walk;
+    calls.LookAll(views, looks, walk);
     for (std::size_t i = 0; i < views.size(); ++i) {
         const auto [want, got] = expectedLook(paths[i], looks[i]);
         ASSERT_EQ(got.kind, want.kind) << "path " << i;

@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 Backend* installedBackend = nullptr;
@@ -184,4 +185,31 @@ void TApplication::EndBusy()
     if (busy_ > 0 && --busy_ == 0)
         if (ApplicationPeer* peer = Peer())
             peer->SetBusy(false);
+}
+
+void TApplication::BeginWait()
+{
+    if (ApplicationPeer* peer = Peer())
+        peer->BeginWait();
+}
+
+void TApplication::EndWait()
+{
+    if (ApplicationPeer* peer = Peer())
+        peer->EndWait();
+}
+
+bool TApplication::PumpWait(int milliseconds, bool holdInput)
+{
+    bool escape = std::exchange(escapeQueued_, false);
+    if (ApplicationPeer* peer = Peer())
+        escape = peer->PumpWait(milliseconds, holdInput) || escape;
+    return escape;
+}
+
+std::function<void()> TApplication::Waker()
+{
+    if (ApplicationPeer* peer = Peer())
+        return peer->Waker();
+    return [] {};
 }

@@ -4,6 +4,7 @@
 #include "Controls.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -128,11 +129,22 @@ public:
     void BeginBusy();
     void EndBusy();
 
+    // Waiting for work on other threads with the windows painting and only Esc acting
+    // (ApplicationPeer::BeginWait). Without a backend a pump returns at once, and Esc is
+    // what PressEscape queued.
+    void BeginWait();
+    void EndWait();
+    bool PumpWait(int milliseconds, bool holdInput);
+    std::function<void()> Waker();
+    // An Esc for the next PumpWait, as a user's key would give it.
+    void PressEscape() { escapeQueued_ = true; }
+
 private:
     ApplicationPeer* Peer() const;
     std::string title_;
     TForm* mainForm_ = nullptr;
     int busy_ = 0;
+    bool escapeQueued_ = false;
 };
 
 extern TApplication* Application;

@@ -6,6 +6,7 @@
 
 #include "Graphics.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,18 @@ public:
     virtual void ShowError(const std::string& title, const std::string& message) = 0;
     // Shows or takes away the busy cursor.
     virtual void SetBusy(bool busy) = 0;
+
+    // While the program waits for work on other threads: between BeginWait and EndWait
+    // the windows paint, a close of a window is refused, and the user's input is held or
+    // dropped as each PumpWait says.
+    virtual void BeginWait() {}
+    virtual void EndWait() {}
+    // Paints and takes what is pending, for at most `milliseconds` or until woken. With
+    // `holdInput` the user's input stays queued, in order; without, only Esc acts and the
+    // rest is dropped (never applied later, out of order). True when Esc was pressed.
+    virtual bool PumpWait(int milliseconds, bool holdInput) = 0;
+    // Ends a PumpWait early: callable from any thread, at any time.
+    virtual std::function<void()> Waker() = 0;
 };
 
 class Backend {

@@ -1,6 +1,11 @@
 #include "Unit1.h"
 
+#include "Walks.h"
+
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -29,18 +34,31 @@ CheckState FromList(TCheckBoxState state)
     return CheckState::Unchecked;
 }
 
-// Shows the busy cursor for its lifetime when the list holds many paths; for a few
-// the cursor would only flicker.
-class BusyForMany {
+// How the window waits for a walk: the application paints and watches for Esc, with
+// input held off; from ProgressAfter on the status line tells how far the walk has got,
+// with the busy cursor.
+class WindowWait final : public morvane::WalkWaiter {
 public:
-    explicit BusyForMany(const std::string& list)
+    explicit WindowWait(TLabel& status) : status_(status) { Application->BeginWait(); }
+    ~WindowWait() override { Application->EndWait(); }
+    WindowWait(const WindowWait&) = delete;
+    WindowWait& operator=(const WindowWait&) = delete;
+
+    std::function<void()> Waker() override { return Application->Waker(); }
+    bool Pump(std::chrono::milliseconds upTo, bool holdInput) override
     {
-        if (list.size() >= ManyPaths && morvane::CountPaths(list) >= ManyPaths)
-            busy_.emplace();
+        return Application->PumpWait(static_cast<int>(upTo.count()), holdInput);
     }
+    void ShowProgress(const std::string& text) override
+    {
+        if (!busy_)
+            busy_.emplace();
+        status_.SetCaption(text);
+    }
+    void EndProgress() override { busy_.reset(); }
 
 private:
-    static constexpr morvane::PathCount ManyPaths = 200;
+    TLabel& status_;
     std::optional<TBusyCursor> busy_;
 };
 
@@ -99,14 +117,21 @@ void TForm1::btn1Click(TObject*)
 // A changed text is checked and, when valid, read, in one walk over its paths.
 void TForm1::edit1Change(TObject*)
 {
-    const BusyForMany busy(edit1->Text());
-    ShowReading(ReadList());
+    if (walking_) {
+        ShowStopped(); // cannot happen from the user's input, which waits
+        return;
+    }
+    const morvane::LiveReading live = ReadListLive();
+    if (live.whole)
+        ShowReading(live.reading);
+    else
+        ShowStopped();
 }
 
 void TForm1::attrChangeClickCheck(TObject*)
 {
-    const BusyForMany busy(edit1->Text());
-    ApplyAttribute(attrChange->ItemIndex());
+    if (!walking_)
+        ApplyAttribute(attrChange->ItemIndex());
 }
 
 // Selecting a row writes its shown state, exactly as a toggle writes the toggled one.
@@ -120,17 +145,17 @@ void TForm1::attrChangeClick(TObject*)
 // a cancelled, refused or unchanged choice here.
 void TForm1::OpenFiles()
 {
+    if (walking_)
+        return;
     if (OpenFile->Execute() && ListOrRefuse(OpenFile->Files(), OpenFile->Unresolved()) == Listing::NewText)
         return;
-    const BusyForMany busy(edit1->Text());
     CheckPaths();
 }
 
 void TForm1::FormDropFiles(TObject*, const std::vector<std::string>& paths)
 {
-    if (ListOrRefuse(paths, {}) != Listing::SameText)
+    if (walking_ || ListOrRefuse(paths, {}) != Listing::SameText)
         return;
-    const BusyForMany busy(edit1->Text());
     CheckPaths();
 }
 
@@ -150,9 +175,23 @@ TForm1::Listing TForm1::ListOrRefuse(const std::vector<std::string>& paths, cons
 
 morvane::PathCheck TForm1::CheckPaths()
 {
-    const morvane::PathCheck check = morvane::CheckPaths(edit1->Text(), files_);
-    ShowCheck(check);
-    return check;
+    const morvane::LiveCheck live = Walk([&](morvane::WalkWaiter& wait) {
+        return morvane::CheckListLive(edit1->Text(), files_, wait);
+    });
+    if (!live.whole) {
+        ShowStopped();
+        return {};
+    }
+    ShowCheck(live.check);
+    return live.check;
+}
+
+void TForm1::ShowStopped()
+{
+    attrChange->SetEnabled(false);
+    const std::string status(morvane::StoppedText);
+    label1->SetCaption(status);
+    edit1->SetAccessibleDescription(status);
 }
 
 void TForm1::ShowCheck(const morvane::PathCheck& check)
@@ -170,9 +209,11 @@ void TForm1::ShowCheck(const morvane::PathCheck& check)
     edit1->SetAccessibleDescription(status);
 }
 
-morvane::ListReading TForm1::ReadList() const
+morvane::LiveReading TForm1::ReadListLive()
 {
-    return morvane::ReadList(edit1->Text(), files_, ShownStates());
+    return Walk([&](morvane::WalkWaiter& wait) {
+        return morvane::ReadListLive(edit1->Text(), files_, ShownStates(), wait);
+    });
 }
 
 void TForm1::ShowReading(const morvane::ListReading& reading)
@@ -206,12 +247,15 @@ void TForm1::ClearChecks()
 
 void TForm1::RefreshStates()
 {
-    const morvane::ListReading reading = ReadList();
-    ShowReading(reading);
-    if (!reading.check.valid)
+    const morvane::LiveReading live = ReadListLive();
+    if (!live.whole)
+        return ShowStopped();
+    ShowReading(live.reading);
+    if (!live.reading.check.valid)
         ClearChecks();
 }
 
+// A stopped write goes on to the read back, which shows what was written.
 void TForm1::ApplyAttribute(int position)
 {
     const morvane::PathCheck check = CheckPaths();
@@ -219,8 +263,23 @@ void TForm1::ApplyAttribute(int position)
         return;
     const int current = attrChange->ItemIndex();
     if (current >= 0 && position >= 0 && static_cast<std::size_t>(position) < morvane::AttributeTable.size()) {
-        morvane::ApplyToPaths(edit1->Text(), check.count, static_cast<std::size_t>(position),
-                              FromList(attrChange->State(current)), files_);
+        const CheckState state = FromList(attrChange->State(current));
+        Walk([&](morvane::WalkWaiter& wait) {
+            return morvane::ApplyLive(edit1->Text(), check.count, static_cast<std::size_t>(position), state, files_,
+                                      wait);
+        });
     }
     RefreshStates();
+}
+
+template <class Run>
+auto TForm1::Walk(Run run) -> decltype(run(std::declval<morvane::WalkWaiter&>()))
+{
+    walking_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{walking_};
+    WindowWait wait(*label1);
+    return run(wait);
 }

@@ -10,6 +10,7 @@
 #include "Forms.h"
 #include "PathList.h"
 #include "StdCtrls.h"
+#include "Walks.h"
 #include "XPMan.h"
 
 #include <string>
@@ -45,7 +46,8 @@ public:
     void FormDropFiles(TObject* Sender, const std::vector<std::string>& paths);
 
     // Validates edit1's text and shows the outcome: the count or the failure text in
-    // label1, edit1's text in the window's font or red, attrChange enabled or not.
+    // label1, edit1's text in the window's font or red, attrChange enabled or not. Esc
+    // stops it as it stops a read; the list then counts as invalid.
     morvane::PathCheck CheckPaths();
     // Checked rows become Unchecked; Grayed rows stay.
     void ClearChecks();
@@ -70,8 +72,15 @@ private:
     // attrChange enabled or not.
     void ShowCheck(const morvane::PathCheck& check);
     // Checks edit1's text and merges its paths' words over the shown states, one look
-    // per path.
-    morvane::ListReading ReadList() const;
+    // per path, in a walk the window waits for; not whole when Esc stopped it.
+    morvane::LiveReading ReadListLive();
+    // A stopped check or read: the list disabled, so that nothing is written from a
+    // reading that is not whole, and the status line saying so.
+    void ShowStopped();
+    // Runs run(waiter) as the window's one walk: while it waits, the window paints and
+    // only Esc acts, and the handlers that would start another walk do nothing.
+    template <class Run>
+    auto Walk(Run run) -> decltype(run(std::declval<morvane::WalkWaiter&>()));
     // Shows the check of a reading and, for a valid list, its states.
     void ShowReading(const morvane::ListReading& reading);
     // The rows' states as the list shows them, and back.
@@ -86,6 +95,7 @@ private:
     }
 
     morvane::FileCalls& files_;
+    bool walking_ = false;
 };
 
 extern TForm1* Form1;

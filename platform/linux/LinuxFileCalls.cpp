@@ -10,6 +10,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace morvane {
@@ -54,6 +56,9 @@ public:
         if (S_ISREG(st_.st_mode) || S_ISDIR(st_.st_mode))
             readable_ = open(name_, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     }
+
+    // Takes the stat again, after another change of the same inode may have moved it.
+    bool Restat() { return fstat(pinned_, &st_) == 0; }
 
     bool Ok() const { return pinned_ >= 0; }
     Entry At() const { return Entry{name_, readable_}; }
@@ -137,28 +142,25 @@ EntryKind LinuxFileCalls::KindOf(std::string_view path)
 
 PathLook LinuxFileCalls::Look(std::string_view path)
 {
+    const std::lock_guard<std::mutex> hold(storesLock_);
     return LookWith(stores_, path);
 }
 
-// Each thread tells stores apart with a copy of the devices known so far, so that no two
-// threads share the chooser's map; what they learned is kept for the next batch.
-void LinuxFileCalls::LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks)
-{
-    if (!spread_.Spreads(paths.size()))
-        return FileCalls::LookAll(paths, looks);
-    std::vector<StoreChooser> stores(pool_.Threads(), stores_);
-    SpreadLooks(pool_, paths, looks,
-                [&stores](unsigned thread, std::string_view path) { return LookWith(stores[thread], path); });
-    for (const StoreChooser& learned : stores)
-        stores_.Learn(learned);
-}
+namespace {
 
-bool LinuxFileCalls::ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits)
+// A change through the entry it pins, holding the entry's inode against every other
+// change of it meanwhile.
+bool ChangeWith(StoreChooser& stores, EntryGuard& guard, const std::function<void()>& opened, std::string_view path,
+                AttributeWord mask, AttributeWord bits)
 {
-    OpenedEntry entry(path, opened_);
+    const std::uint64_t since = guard.Tick();
+    OpenedEntry entry(path, opened);
     if (!entry.Ok())
         return false;
-    auto store = stores_.For(entry.At().path, entry.Stat());
+    const HeldEntry held(guard, {static_cast<std::uint64_t>(entry.Stat().st_dev), entry.Stat().st_ino}, since);
+    if (held.Stale() && !entry.Restat())
+        return false;
+    auto store = stores.For(entry.At().path, entry.Stat());
     if (!store)
         return false;
     // An SMB client holding the file open was seen to drop the Read-only that the word set
@@ -168,10 +170,69 @@ bool LinuxFileCalls::ChangeAttributes(std::string_view path, AttributeWord mask,
     return Change(*store, entry.At(), entry.Stat(), mask, bits);
 }
 
+} // namespace
+
+// Each thread tells stores apart with a copy of the devices known so far, so that no two
+// threads share a chooser's map; what they learned is kept for the next walk.
+std::vector<StoreChooser> LinuxFileCalls::ThreadStores()
+{
+    const std::lock_guard<std::mutex> hold(storesLock_);
+    return std::vector<StoreChooser>(pool_.Threads(), stores_);
+}
+
+void LinuxFileCalls::Keep(const std::vector<StoreChooser>& learned)
+{
+    const std::lock_guard<std::mutex> hold(storesLock_);
+    for (const StoreChooser& stores : learned)
+        stores_.Learn(stores);
+}
+
+void LinuxFileCalls::CheckAll(std::span<const std::string_view> paths, std::span<EntryKind> kinds, WalkControl& walk)
+{
+    SpreadWalk(pool_, spread_.Spreads(paths.size()), paths.size(), walk, true, [&](unsigned, std::size_t i) {
+        return (kinds[i] = KindOf(paths[i])) != EntryKind::Missing;
+    });
+}
+
+void LinuxFileCalls::LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks, WalkControl& walk)
+{
+    std::vector<StoreChooser> stores = ThreadStores();
+    SpreadWalk(pool_, spread_.Spreads(paths.size()), paths.size(), walk, true, [&](unsigned thread, std::size_t i) {
+        return (looks[i] = LookWith(stores[thread], paths[i])).kind != EntryKind::Missing;
+    });
+    Keep(stores);
+}
+
+void LinuxFileCalls::ChangeAll(std::span<const std::string_view> paths, AttributeWord mask, AttributeWord bits,
+                               WalkControl& walk)
+{
+    std::vector<StoreChooser> stores = ThreadStores();
+    SpreadWalk(pool_, spread_.Spreads(paths.size()), paths.size(), walk, false, [&](unsigned thread, std::size_t i) {
+        ChangeWith(stores[thread], guard_, opened_, paths[i], mask, bits);
+        return true;
+    });
+    Keep(stores);
+}
+
+void LinuxFileCalls::StartWalk(std::function<void()> walk)
+{
+    pool_.Post(std::move(walk));
+}
+
+bool LinuxFileCalls::ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits)
+{
+    std::vector<StoreChooser> stores = ThreadStores();
+    const bool changed = ChangeWith(stores.front(), guard_, opened_, path, mask, bits);
+    Keep(stores);
+    return changed;
+}
+
+// Never destroyed: a walk held by a file system that stopped answering may still be
+// using it when the program ends.
 FileCalls& SystemFileCalls()
 {
-    static LinuxFileCalls calls;
-    return calls;
+    static auto* calls = new LinuxFileCalls;
+    return *calls;
 }
 
 std::unique_ptr<FileCalls> MakeSystemFileCalls(ReadSpread spread)

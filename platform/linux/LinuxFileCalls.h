@@ -1,16 +1,20 @@
 #pragma once
 // The file calls on Linux. Existence tests and reads go by name; every change opens its
 // path once and then acts only on that open entry, so what is read from one inode is
-// never written to another, however the names around it move. A long batch look is
-// spread over a pool of threads of the object's own; every other call runs on the
-// caller's thread, one at a time.
+// never written to another, however the names around it move, and holds that inode
+// against every other change of it. A long walk (check, look or change) is spread over a
+// pool of threads of the object's own, which also runs the walks the window must not
+// wait for; every one-path call runs on the caller's thread.
 
 #include "BatchLooks.h"
+#include "EntryGuard.h"
 #include "FileCalls.h"
 #include "FileSystemKind.h"
 #include "WorkerPool.h"
 
 #include <functional>
+#include <mutex>
+#include <vector>
 #include <string_view>
 
 namespace morvane {
@@ -31,11 +35,21 @@ public:
     bool ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits) override;
     EntryKind KindOf(std::string_view path) override;
     PathLook Look(std::string_view path) override;
-    void LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks) override;
+    void CheckAll(std::span<const std::string_view> paths, std::span<EntryKind> kinds, WalkControl& walk) override;
+    void LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks, WalkControl& walk) override;
+    void ChangeAll(std::span<const std::string_view> paths, AttributeWord mask, AttributeWord bits,
+                   WalkControl& walk) override;
+    void StartWalk(std::function<void()> walk) override;
 
 private:
+    // A copy of the known stores for each thread of a walk, and what they learned back.
+    std::vector<StoreChooser> ThreadStores();
+    void Keep(const std::vector<StoreChooser>& learned);
+
     std::function<void()> opened_;
+    std::mutex storesLock_; // walks may run at once: one held, the next on free threads
     StoreChooser stores_;
+    EntryGuard guard_;
     const ReadSpread spread_;
     WorkerPool pool_;
 };

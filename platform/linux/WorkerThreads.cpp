@@ -1,47 +1,17 @@
-// The pool's threads on Linux: each waits on a condition variable for the next job's
-// number to change, shares the job, and the last to finish wakes the caller.
+// The pool's threads on Linux: std::thread, detached, and a condition variable behind
+// each signal.
+#include "Threads.h"
 #include "WorkerPool.h"
 
+#include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 #include <sched.h>
 
 namespace morvane {
-
-struct WorkerPool::Started {
-    std::mutex lock;
-    std::condition_variable wake, finished;
-    Job* job = nullptr;
-    std::uint64_t jobNumber = 0;
-    unsigned busy = 0;
-    bool stop = false;
-    std::vector<std::thread> threads;
-
-    void Serve(unsigned thread)
-    {
-        std::uint64_t seen = 0;
-        for (;;) {
-            Job* current = nullptr;
-            {
-                std::unique_lock<std::mutex> hold(lock);
-                wake.wait(hold, [&] { return stop || jobNumber != seen; });
-                if (stop)
-                    return;
-                seen = jobNumber;
-                current = job;
-            }
-            current->Share(thread);
-            const std::lock_guard<std::mutex> hold(lock);
-            if (--busy == 0)
-                finished.notify_one();
-        }
-    }
-};
 
 unsigned UsableProcessors()
 {
@@ -51,53 +21,54 @@ unsigned UsableProcessors()
     return std::thread::hardware_concurrency();
 }
 
-WorkerPool::WorkerPool(unsigned threads) : threads_(threads < 1 ? 1 : threads) {}
+namespace threads {
 
-WorkerPool::~WorkerPool()
+struct Lock::Native {
+    std::mutex mutex;
+};
+
+Lock::Lock() : native_(std::make_unique<Native>()) {}
+Lock::~Lock() = default;
+void Lock::Take() { native_->mutex.lock(); }
+void Lock::Give() { native_->mutex.unlock(); }
+
+struct Signal::Native {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool set = false;
+};
+
+Signal::Signal() : native_(std::make_unique<Native>()) {}
+Signal::~Signal() = default;
+
+void Signal::Set()
 {
-    if (!started_)
-        return;
-    {
-        const std::lock_guard<std::mutex> hold(started_->lock);
-        started_->stop = true;
-    }
-    started_->wake.notify_all();
-    for (std::thread& thread : started_->threads)
-        thread.join();
+    const std::lock_guard<std::mutex> hold(native_->mutex);
+    native_->set = true;
+    native_->changed.notify_one();
 }
 
-void WorkerPool::Run(std::size_t count, std::size_t chunk, const Work& work)
+void Signal::Wait()
 {
-    Job job(count, chunk < 1 ? 1 : chunk, work);
-    if (threads_ > 1 && count > chunk && !started_) {
-        started_ = std::make_unique<Started>();
-        try {
-            for (unsigned thread = 1; thread < threads_; ++thread)
-                started_->threads.emplace_back([this, thread] { started_->Serve(thread); });
-        } catch (const std::system_error&) {
-            // Fewer threads than asked for: those that started share the jobs.
-        }
-    }
-    const unsigned workers = started_ ? static_cast<unsigned>(started_->threads.size()) : 0;
-    if (workers == 0 || count <= chunk) {
-        job.Share(0);
-        job.RethrowFirstError();
-        return;
-    }
-    {
-        const std::lock_guard<std::mutex> hold(started_->lock);
-        started_->job = &job;
-        started_->busy = workers;
-        ++started_->jobNumber;
-    }
-    started_->wake.notify_all();
-    job.Share(0);
-    {
-        std::unique_lock<std::mutex> hold(started_->lock);
-        started_->finished.wait(hold, [&] { return started_->busy == 0; });
-        started_->job = nullptr;
-    }
-    job.RethrowFirstError();
+    std::unique_lock<std::mutex> hold(native_->mutex);
+    native_->changed.wait(hold, [this] { return native_->set; });
+    native_->set = false;
 }
 
+void Pause()
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+bool StartThread(void (*entry)(void*), void* argument)
+{
+    try {
+        std::thread(entry, argument).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+} // namespace threads
 } // namespace morvane

@@ -2,6 +2,7 @@
 // the wide calls as UTF-16, so any name the file system holds can be listed, whatever
 // the system's ANSI code page; a long one in the form that lifts MAX_PATH (WidePaths.h).
 #include "BatchLooks.h"
+#include "EntryGuard.h"
 #include "FileCalls.h"
 #include "Utf16Names.h"
 #include "WidePaths.h"
@@ -10,6 +11,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -55,8 +57,11 @@ constexpr DWORD SETTABLE_ATTRIBUTES = 0x31a7;
 // word GetFileAttributesW reports. The write is NtSetInformationFile, which Windows XP
 // already exports (SetFileInformationByHandle came with Vista); zero times leave the
 // times alone, and Normal keeps the word from being zero, which would change nothing.
-bool ChangeWord(const std::wstring& path, AttributeWord mask, AttributeWord bits)
+// The entry's volume serial and file index hold it against every other change of it
+// meanwhile (EntryGuard.h); its word is read again when another may have changed it.
+bool ChangeWord(EntryGuard& guard, const std::wstring& path, AttributeWord mask, AttributeWord bits)
 {
+    const std::uint64_t since = guard.Tick();
     HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -64,7 +69,16 @@ bool ChangeWord(const std::wstring& path, AttributeWord mask, AttributeWord bits
         return false;
     BY_HANDLE_FILE_INFORMATION entry {};
     bool changed = false;
-    if (GetFileInformationByHandle(handle, &entry) && entry.dwFileAttributes != INVALID_FILE_ATTRIBUTES) {
+    if (!GetFileInformationByHandle(handle, &entry)) {
+        CloseHandle(handle);
+        return false;
+    }
+    const EntryGuard::Key key{entry.dwVolumeSerialNumber,
+                              (std::uint64_t{entry.nFileIndexHigh} << 32) | entry.nFileIndexLow};
+    const HeldEntry held(guard, key, since);
+    if (held.Stale() && !GetFileInformationByHandle(handle, &entry))
+        entry.dwFileAttributes = INVALID_FILE_ATTRIBUTES;
+    if (entry.dwFileAttributes != INVALID_FILE_ATTRIBUTES) {
         FILE_BASIC_INFORMATION basic {};
         basic.FileAttributes = (ChangedWord(entry.dwFileAttributes, mask, bits) & SETTABLE_ATTRIBUTES) | FILE_ATTRIBUTE_NORMAL;
         IO_STATUS_BLOCK io {};
@@ -83,8 +97,8 @@ PathLook LookAt(std::string_view path)
     return {(word & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Directory : EntryKind::File, word};
 }
 
-// A long batch look is spread over a pool of threads of the object's own; every other
-// call runs on the caller's thread.
+// A long walk is spread over a pool of threads of the object's own, which also runs the
+// walks the window must not wait for; every one-path call runs on the caller's thread.
 class WindowsFileCalls final : public FileCalls {
 public:
     explicit WindowsFileCalls(ReadSpread spread = DefaultReadSpread()) : spread_(spread), pool_(spread.threads) {}
@@ -98,30 +112,51 @@ public:
     EntryKind KindOf(std::string_view path) override { return LookAt(path).kind; }
     PathLook Look(std::string_view path) override { return LookAt(path); }
 
-    void LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks) override
+    void CheckAll(std::span<const std::string_view> paths, std::span<EntryKind> kinds, WalkControl& walk) override
     {
-        if (!spread_.Spreads(paths.size()))
-            return FileCalls::LookAll(paths, looks);
-        SpreadLooks(pool_, paths, looks, [](unsigned, std::string_view path) { return LookAt(path); });
+        SpreadWalk(pool_, spread_.Spreads(paths.size()), paths.size(), walk, true, [&](unsigned, std::size_t i) {
+            return (kinds[i] = LookAt(paths[i]).kind) != EntryKind::Missing;
+        });
     }
+
+    void LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks, WalkControl& walk) override
+    {
+        SpreadWalk(pool_, spread_.Spreads(paths.size()), paths.size(), walk, true, [&](unsigned, std::size_t i) {
+            return (looks[i] = LookAt(paths[i])).kind != EntryKind::Missing;
+        });
+    }
+
+    void ChangeAll(std::span<const std::string_view> paths, AttributeWord mask, AttributeWord bits,
+                   WalkControl& walk) override
+    {
+        SpreadWalk(pool_, spread_.Spreads(paths.size()), paths.size(), walk, false, [&](unsigned, std::size_t i) {
+            ChangeAttributes(paths[i], mask, bits);
+            return true;
+        });
+    }
+
+    void StartWalk(std::function<void()> walk) override { pool_.Post(std::move(walk)); }
 
     bool ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits) override
     {
         const auto wide = CallPath(path);
-        return wide && ChangeWord(*wide, mask, bits);
+        return wide && ChangeWord(guard_, *wide, mask, bits);
     }
 
 private:
     const ReadSpread spread_;
     WorkerPool pool_;
+    EntryGuard guard_;
 };
 
 } // namespace
 
+// Never destroyed: a walk held by a file system that stopped answering may still be
+// using it when the program ends.
 FileCalls& SystemFileCalls()
 {
-    static WindowsFileCalls calls;
-    return calls;
+    static auto* calls = new WindowsFileCalls;
+    return *calls;
 }
 
 std::unique_ptr<FileCalls> MakeSystemFileCalls(ReadSpread spread)

@@ -38,10 +38,12 @@ public:
     {
         return files_.ChangeAttributes(path, mask, bits);
     }
-    void LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks) override
+    void LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks, WalkControl& walk) override
     {
-        for (std::size_t i = paths.size(); i-- > 0;)
+        for (std::size_t i = paths.size(); i-- > 0;) {
             looks[i] = Look(paths[i]);
+            walk.Done(1);
+        }
     }
 
 private:

@@ -193,7 +193,8 @@ TEST_F(BatchLooks, FilesThatVanishAndComeBackGiveEachPathItsOwnOutcome)
     int missingSeen = 0;
     for (int round = 0; round < 200 || (churned < 50 && churning); ++round) {
         std::vector<PathLook> looks(views.size());
-        calls->LookAll(views, looks);
+        WalkControl walk;
+        calls->LookAll(views, looks, walk);
         for (std::size_t i = 0; i < views.size(); ++i) {
             const PathLook look = Without(looks[i], FILE_ATTRIBUTE_NORMAL);
             if (look.kind == EntryKind::Missing) { // vanished, or not looked at past a missing one
@@ -241,7 +242,8 @@ TEST_F(BatchLooks, RefusedPathsAreTheirOwnOutcome)
         for (const ReadSpread spread : {ReadSpread{1, 0}, ReadSpread{8, 0}}) {
             const std::unique_ptr<FileCalls> calls = MakeSystemFileCalls(spread);
             std::vector<PathLook> looks(views.size());
-            calls->LookAll(views, looks);
+            WalkControl walk;
+            calls->LookAll(views, looks, walk);
             for (int i = 0; i < FileCount; ++i) {
                 const PathLook want{EntryKind::File, i % 7 == 3 ? INVALID_FILE_ATTRIBUTES : WordOfFile(i)};
                 if (Without(looks[i], FILE_ATTRIBUTE_NORMAL) != want)

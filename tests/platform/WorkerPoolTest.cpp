@@ -1,16 +1,20 @@
-// The pool behind the batch look, on the platform's own threads (the Windows build runs
-// this file too): every item of a job once, thread numbers in range, more than one
-// thread at work, and an exception that ends one thread's share without ending the pool.
+// The pool behind the walks, on the platform's own threads (the Windows build runs this
+// file too): every item of a job once, thread numbers in range, more than one thread at
+// work, an exception that ends one thread's share without ending the pool, and a worker
+// held by a call that does not return, which holds no later job nor the pool's end.
 #include "WorkerPool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstddef>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <memory>
 #include <vector>
 
 namespace morvane::test {
@@ -83,6 +87,90 @@ TEST(WorkerPool, AnExceptionEndsOneShareAndReachesTheCaller)
     done = 0;
     pool.Run(3000, 10, [&](unsigned, std::size_t begin, std::size_t end) { done += static_cast<int>(end - begin); });
     EXPECT_EQ(done, 3000) << "the pool goes on after a failed job";
+}
+
+// A call held until the test lets it go.
+class Held {
+public:
+    void Wait()
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        ++waiting_;
+        changed_.notify_all();
+        changed_.wait(hold, [this] { return released_; });
+    }
+    bool AwaitWaiting(int count)
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        return changed_.wait_for(hold, std::chrono::seconds(30), [&] { return waiting_ >= count; });
+    }
+    void Release()
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int waiting_ = 0;
+    bool released_ = false;
+};
+
+// A posted walk whose job holds one worker in a call: the caller gets its thread back at
+// once, and a later job from the caller runs whole on free threads, started in place of
+// the held ones, while the first is still held.
+TEST(WorkerPool, AHeldWorkerHoldsNoLaterJob)
+{
+    WorkerPool pool(4);
+    auto held = std::make_shared<Held>();
+    auto firstDone = std::make_shared<std::atomic<bool>>(false);
+    pool.Post([&pool, held, firstDone] {
+        pool.Run(400, 10, [&](unsigned, std::size_t begin, std::size_t) {
+            if (begin == 0)
+                held->Wait();
+        });
+        *firstDone = true;
+    });
+    ASSERT_TRUE(held->AwaitWaiting(1));
+    for (int job = 0; job < 3; ++job) {
+        std::atomic<std::size_t> done{0};
+        pool.Run(400, 10, [&](unsigned, std::size_t begin, std::size_t end) { done += end - begin; });
+        EXPECT_EQ(done, 400u);
+    }
+    EXPECT_FALSE(*firstDone);
+    EXPECT_GE(pool.Living(), 4u) << "the held job's threads and the free ones";
+    held->Release();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!*firstDone && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(*firstDone);
+}
+
+// The pool may go while one of its workers is held: its end does not wait for that one,
+// which ends on its own once its call returns, with what it uses owned by its task.
+TEST(WorkerPool, ThePoolEndsWhileAWorkerIsHeld)
+{
+    auto held = std::make_shared<Held>();
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    {
+        WorkerPool pool(3);
+        pool.Post([held, ended] {
+            held->Wait();
+            *ended = true;
+        });
+        ASSERT_TRUE(held->AwaitWaiting(1));
+        std::atomic<std::size_t> done{0};
+        pool.Run(100, 10, [&](unsigned, std::size_t begin, std::size_t end) { done += end - begin; });
+        EXPECT_EQ(done, 100u);
+    }
+    EXPECT_FALSE(*ended);
+    held->Release();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!*ended && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(*ended);
 }
 
 } // namespace

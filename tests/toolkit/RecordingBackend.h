@@ -92,6 +92,8 @@ public:
         log_.push_back("app: error " + title + ": " + message);
     }
     void SetBusy(bool busy) override { log_.push_back(busy ? "app: busy" : "app: idle"); }
+    bool PumpWait(int, bool) override { return false; }
+    std::function<void()> Waker() override { return [] {}; }
 
 private:
     Log& log_;

@@ -146,21 +146,19 @@ TEST_F(FlowTest, ThousandsOfLongPathsReachTheBoxWhole)
     EXPECT_EQ(form->label1->Caption(), "3000 файл(ов)");
 }
 
-TEST_F(FlowTest, BusyCursorOnlyWhileManyPathsAreWorkedOn)
+// The busy cursor comes with the progress, for a walk that lasts (WalkTest.cpp); one
+// that ends first, long list or short, never shows it, so it does not flicker.
+TEST_F(FlowTest, NoBusyCursorForAWalkThatEndsSoon)
 {
-    struct Case {
-        int paths;
-        bool busy;
-    };
-    for (const Case c : {Case{3, false}, Case{250, true}}) {
+    for (const int count : {3, 250}) {
         std::vector<std::string> paths;
-        for (int i = 0; i < c.paths; ++i)
-            paths.push_back(File(std::to_string(c.paths) + "-" + std::to_string(i)));
+        for (int i = 0; i < count; ++i)
+            paths.push_back(File(std::to_string(count) + "-" + std::to_string(i)));
         files.reads = files.busyReads = 0;
         form->edit1->SetText(morvane::JoinPaths(paths));
-        ASSERT_EQ(files.reads, c.paths);
-        EXPECT_EQ(files.busyReads, c.busy ? c.paths : 0) << c.paths;
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.paths;
+        ASSERT_EQ(files.reads, count);
+        EXPECT_EQ(files.busyReads, 0) << count;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << count;
     }
 }
 

@@ -57,9 +57,10 @@ morvane::PathLook CountingFileCalls::Look(std::string_view path)
     return look;
 }
 
-void CountingFileCalls::LookAll(std::span<const std::string_view> paths, std::span<morvane::PathLook> looks)
+void CountingFileCalls::LookAll(std::span<const std::string_view> paths, std::span<morvane::PathLook> looks,
+                                morvane::WalkControl& walk)
 {
-    real_.LookAll(paths, looks);
+    real_.LookAll(paths, looks, walk);
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (!Read(paths[i]) && looks[i].kind != morvane::EntryKind::Missing)
             looks[i].word = morvane::INVALID_FILE_ATTRIBUTES;

@@ -61,7 +61,8 @@ public:
     }
     morvane::PathLook Look(std::string_view path) override;
     // The real batch, spread over its threads for a long list, counted path by path after.
-    void LookAll(std::span<const std::string_view> paths, std::span<morvane::PathLook> looks) override;
+    void LookAll(std::span<const std::string_view> paths, std::span<morvane::PathLook> looks,
+                 morvane::WalkControl& walk) override;
     bool ChangeAttributes(std::string_view path, morvane::AttributeWord mask, morvane::AttributeWord bits) override
     {
         ++writes;

@@ -8,12 +8,61 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
 
+#include <utility>
+
 namespace qtbackend {
 namespace {
+
+// While the program waits: input is dropped before any widget sees it, Esc noted, and
+// a window's close refused.
+class WaitFilter final : public QObject {
+public:
+    bool escape = false;
+    bool dropInput = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (!dropInput)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                escape = true;
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 class AppPeer final : public ApplicationPeer {
 public:
@@ -38,6 +87,39 @@ public:
         else
             QApplication::restoreOverrideCursor();
     }
+    void BeginWait() override
+    {
+        if (waits_++ == 0 && qApp)
+            qApp->installEventFilter(&filter_);
+    }
+    void EndWait() override
+    {
+        if (waits_ > 0 && --waits_ == 0 && qApp)
+            qApp->removeEventFilter(&filter_);
+    }
+    // A timer bounds the wait; Waker's posted event ends it sooner.
+    bool PumpWait(int milliseconds, bool holdInput) override
+    {
+        QTimer bound;
+        bound.setSingleShot(true);
+        bound.start(milliseconds);
+        filter_.dropInput = !holdInput;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents
+                                        | (holdInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents));
+        filter_.dropInput = false;
+        return std::exchange(filter_.escape, false);
+    }
+    std::function<void()> Waker() override
+    {
+        return [] {
+            if (QCoreApplication* application = QCoreApplication::instance())
+                QCoreApplication::postEvent(application, new QEvent(QEvent::User));
+        };
+    }
+
+private:
+    WaitFilter filter_;
+    int waits_ = 0;
 };
 
 // Where Debian's fonts-wine puts its metric-compatible Tahoma.

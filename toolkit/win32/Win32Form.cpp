@@ -103,11 +103,55 @@ void Win32Application::ShowError(const std::string& title, const std::string& me
     MessageBoxW(owner, Wide(message).c_str(), Wide(title).c_str(), MB_ICONSTOP | MB_OK);
 }
 
-// Handlers run to their end without taking messages, so the cursor set here stays
-// until the next WM_SETCURSOR after them.
+// A handler that takes no messages keeps the cursor set here until the next WM_SETCURSOR
+// after it; while it waits and pumps, the form answers WM_SETCURSOR with it.
 void Win32Application::SetBusy(bool busy)
 {
+    busy_ = busy;
     SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+namespace {
+
+// The user's input, which only Esc gets through while the program waits: keys, mouse
+// buttons and wheel in a window or on its frame (the close box too), and drops.
+bool IsInput(const MSG& msg)
+{
+    const UINT m = msg.message;
+    return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST && m != WM_MOUSEMOVE)
+        || (m >= WM_NCLBUTTONDOWN && m <= WM_NCMBUTTONDBLCLK) || m == WM_DROPFILES;
+}
+
+} // namespace
+
+// Paint and the rest go on as usual; input is left in the queue, or taken and dropped.
+bool Win32Application::PumpWait(int milliseconds, bool holdInput)
+{
+    bool escape = false;
+    const DWORD wake = holdInput ? QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_TIMER : QS_ALLINPUT;
+    const UINT take = holdInput ? PM_REMOVE | PM_QS_PAINT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE : PM_REMOVE;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(milliseconds), wake);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, take)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam)); // for the loop the wait returns to
+            break;
+        }
+        if (waits_ > 0 && IsInput(msg)) {
+            if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)
+                escape = true;
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return escape;
+}
+
+std::function<void()> Win32Application::Waker()
+{
+    const DWORD thread = thread_;
+    return [thread] { PostThreadMessageW(thread, WM_NULL, 0, 0); };
 }
 
 void Win32Application::FormCreated(HWND form)
@@ -259,6 +303,12 @@ bool Win32Form::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
         if (NativeWindow* child = NativeWindow::FromHandle(reinterpret_cast<HWND>(lParam)))
             return child->Deliver(ReflectedControlColor, wParam, lParam, result) && result != 0;
         return false;
+    case WM_SETCURSOR:
+        if (!application_.Busy())
+            return false;
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        result = TRUE;
+        return true;
     case WM_ERASEBKGND: {
         RECT client{};
         GetClientRect(Handle(), &client);

@@ -20,8 +20,17 @@ public:
     void Run() override;
     void ShowError(const std::string& title, const std::string& message) override;
     void SetBusy(bool busy) override;
+    void BeginWait() override { ++waits_; }
+    void EndWait() override
+    {
+        if (waits_ > 0)
+            --waits_;
+    }
+    bool PumpWait(int milliseconds, bool holdInput) override;
+    std::function<void()> Waker() override;
 
     HWND Handle() const { return hwnd_; }
+    bool Busy() const { return busy_; }
     // The first window made is the main one: closing it ends Run.
     void FormCreated(HWND form);
     void FormDestroyed(HWND form);
@@ -33,6 +42,9 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     HWND hwnd_ = nullptr;
     HWND mainForm_ = nullptr;
+    bool busy_ = false;
+    int waits_ = 0;
+    DWORD thread_ = GetCurrentThreadId(); // the windows' own, which a waker posts to
 };
 
 class Win32Form final : public Win32Peer<FormPeer> {
