@@ -1,7 +1,8 @@
 // The core's operations on N real files, each against the floor that any tool pays on
-// one thread: one stat and one getxattr per path. Ends with one line per operation and N:
-// "refresh N=65535 ratio=0.12 ns/path=..." (ratio = operation time / floor time), and the
-// number of threads the system's file calls spread a long look over.
+// one thread: one stat and one getxattr per path. Each walk is timed spread over the
+// system's threads, as the window makes it, and on one thread. Ends with one line per
+// operation and N: "refresh N=65535 ratio=0.12 ns/path=..." (ratio = operation time /
+// floor time), and the number of threads the system's file calls spread a walk over.
 
 #include "AttributeStates.h"
 #include "BatchLooks.h"
@@ -39,11 +40,46 @@ void Floor(benchmark::State& state)
     }
 }
 
+// The list's paths, as a walk takes them.
+std::vector<std::string_view> Paths(const PathList& list)
+{
+    std::vector<std::string_view> paths;
+    paths.reserve(CountPaths(list));
+    ForEachPath(list, CountPaths(list), [&](std::string_view path) { paths.push_back(path); });
+    return paths;
+}
+
+// The check as the path list makes it: one path after another on the calling thread.
 void Check(benchmark::State& state)
 {
     const PathList& list = Files(static_cast<int>(state.range(0))).list;
     for (auto _ : state)
         benchmark::DoNotOptimize(CheckPaths(list, SystemFileCalls()));
+}
+
+// The check as the window makes it: one batch check of the list's paths, spread over the
+// system's threads.
+PathCheck SpreadCheck(const PathList& list, FileCalls& files)
+{
+    const std::vector<std::string_view> paths = Paths(list);
+    std::vector<EntryKind> kinds(paths.size(), EntryKind::Missing);
+    WalkControl walk;
+    files.CheckAll(paths, kinds, walk);
+    PathCheck check;
+    for (const EntryKind kind : kinds) {
+        ++check.count;
+        if (kind == EntryKind::Missing)
+            return check;
+    }
+    check.valid = !kinds.empty();
+    return check;
+}
+
+void CheckSpread(benchmark::State& state)
+{
+    const PathList& list = Files(static_cast<int>(state.range(0))).list;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SpreadCheck(list, SystemFileCalls()));
 }
 
 // What the window's refresh costs: one walk that checks the list and merges its words; a
@@ -82,19 +118,33 @@ void EditRefreshOneThread(benchmark::State& state)
 
 // One click on Hidden: check, write every path, refresh. Alternates set and clear
 // so that every iteration really writes.
-void ApplyRefresh(benchmark::State& state)
+void ApplyRefreshWith(benchmark::State& state, FileCalls& files, bool spreadCheck)
 {
     const PathList& list = Files(static_cast<int>(state.range(0))).list;
-    FileCalls& files = SystemFileCalls();
     RowStates shown{};
     bool hidden = false;
     for (auto _ : state) {
         hidden = !hidden;
-        const PathCheck check = CheckPaths(list, files);
+        const PathCheck check = spreadCheck ? SpreadCheck(list, files) : CheckPaths(list, files);
         ApplyToPaths(list, check.count, 1, hidden ? CheckState::Checked : CheckState::Unchecked, files);
-        shown = Refresh(list, shown);
+        const ListReading reading = ReadList(list, files, shown);
+        shown = reading.check.valid ? reading.states : ClearChecks(shown);
         benchmark::DoNotOptimize(shown);
     }
+}
+
+// As the window does it: the check, the writes and the read back, each spread over the
+// system's threads.
+void ApplyRefresh(benchmark::State& state)
+{
+    ApplyRefreshWith(state, SystemFileCalls(), true);
+}
+
+// Every call of the click on the calling thread, the check path by path.
+void ApplyRefreshOneThread(benchmark::State& state)
+{
+    static const std::unique_ptr<FileCalls> files = MakeSystemFileCalls({1, 0});
+    ApplyRefreshWith(state, *files, false);
 }
 
 void Sizes(benchmark::internal::Benchmark* b)
@@ -111,8 +161,10 @@ void RefreshSizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(Floor)->Apply(RefreshSizes);
 BENCHMARK(Check)->Apply(Sizes);
+BENCHMARK(CheckSpread)->Apply(Sizes);
 BENCHMARK(EditRefreshOneThread)->Apply(RefreshSizes);
 BENCHMARK(EditRefresh)->Apply(RefreshSizes);
+BENCHMARK(ApplyRefreshOneThread)->Apply(Sizes);
 BENCHMARK(ApplyRefresh)->Apply(Sizes);
 
 // Keeps each run's time per iteration for the summary.
@@ -143,9 +195,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const std::pair<const char*, const char*> names[] = {{"Check", "check"},
+    const std::pair<const char*, const char*> names[] = {{"Check", "check-one-thread"},
+                                                         {"CheckSpread", "check"},
                                                          {"EditRefreshOneThread", "refresh-one-thread"},
                                                          {"EditRefresh", "refresh"},
+                                                         {"ApplyRefreshOneThread", "apply-one-thread"},
                                                          {"ApplyRefresh", "apply"}};
     std::printf("\nsummary (ratio = time / floor of one stat and one getxattr per path, on one thread)\n");
     std::printf("threads=%u from %zu paths\n", DefaultReadSpread().threads, DefaultReadSpread().fromPaths);

@@ -53,7 +53,9 @@ private:
 void Pause();
 
 // Starts a thread that runs entry(argument) and ends on its own; nobody joins it. False
-// when the system gives no thread.
-bool StartThread(void (*entry)(void*), void* argument);
+// when the system gives no thread. With `ownDescriptors` (Linux) the thread opens and
+// closes its descriptors in a table of its own, which holds nothing of the process's:
+// such a thread must call nothing that uses a descriptor it did not open itself.
+bool StartThread(void (*entry)(void*), void* argument, bool ownDescriptors);
 
 } // namespace morvane::threads

@@ -39,6 +39,7 @@ struct WorkerPool::Shared {
     std::vector<Worker*> free; // waiting for a task
     std::size_t living = 0;
     bool closed = false;
+    bool ownDescriptors = false;
     // The free workers the closing pool woke that have not ended yet; the last sets `ended`.
     std::size_t ending = 0;
     threads::Signal ended;
@@ -84,7 +85,7 @@ struct WorkerPool::Shared {
         }
         while (taken.size() < wanted && living < most) {
             auto* worker = new Worker{self, {}, {}};
-            if (!threads::StartThread(Serve, worker)) {
+            if (!threads::StartThread(Serve, worker, ownDescriptors)) {
                 delete worker;
                 break;
             }
@@ -95,9 +96,10 @@ struct WorkerPool::Shared {
     }
 };
 
-WorkerPool::WorkerPool(unsigned threads)
+WorkerPool::WorkerPool(unsigned threads, bool ownDescriptors)
     : threads_(threads < 1 ? 1 : threads), shared_(std::make_shared<Shared>())
 {
+    shared_->ownDescriptors = ownDescriptors;
 }
 
 // Free workers are woken with no task and waited for; a busy one ends by itself when its

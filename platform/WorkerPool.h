@@ -23,8 +23,10 @@ public:
     // Calls for the items [begin, end) of a job, on the thread numbered `thread`.
     using Work = std::function<void(unsigned thread, std::size_t begin, std::size_t end)>;
 
-    // `threads` to a job, the calling thread included; fewer than 2 runs every job on the caller.
-    explicit WorkerPool(unsigned threads);
+    // `threads` to a job, the calling thread included; fewer than 2 runs every job on the
+    // caller. With `ownDescriptors` each worker keeps a descriptor table of its own
+    // (threads::StartThread): for jobs that only open and close their own.
+    explicit WorkerPool(unsigned threads, bool ownDescriptors = false);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;

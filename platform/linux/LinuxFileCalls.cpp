@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -40,7 +41,7 @@ public:
             Close(pinned_);
             return;
         }
-        std::snprintf(name_, sizeof name_, "/proc/self/fd/%d", pinned_);
+        std::snprintf(name_, sizeof name_, "/proc/thread-self/fd/%d", pinned_); // a pool thread has its own table
     }
     ~OpenedEntry()
     {
@@ -177,7 +178,7 @@ bool ChangeWith(StoreChooser& stores, EntryGuard& guard, const std::function<voi
 std::vector<StoreChooser> LinuxFileCalls::ThreadStores()
 {
     const std::lock_guard<std::mutex> hold(storesLock_);
-    return std::vector<StoreChooser>(pool_.Threads(), stores_);
+    return std::vector<StoreChooser>(std::max(pool_.Threads(), changes_.Threads()), stores_);
 }
 
 void LinuxFileCalls::Keep(const std::vector<StoreChooser>& learned)
@@ -207,7 +208,7 @@ void LinuxFileCalls::ChangeAll(std::span<const std::string_view> paths, Attribut
                                WalkControl& walk)
 {
     std::vector<StoreChooser> stores = ThreadStores();
-    SpreadWalk(pool_, spread_.Spreads(paths.size()), paths.size(), walk, false, [&](unsigned thread, std::size_t i) {
+    SpreadWalk(changes_, spread_.Spreads(paths.size()), paths.size(), walk, false, [&](unsigned thread, std::size_t i) {
         ChangeWith(stores[thread], guard_, opened_, paths[i], mask, bits);
         return true;
     });

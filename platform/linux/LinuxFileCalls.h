@@ -24,7 +24,7 @@ public:
     // `opened` runs in each change right after the path is opened, before anything is read
     // or written: tests exchange names there to show that the change stays on its entry.
     explicit LinuxFileCalls(std::function<void()> opened = {}, ReadSpread spread = DefaultReadSpread())
-        : opened_(std::move(opened)), spread_(spread), pool_(spread.threads)
+        : opened_(std::move(opened)), spread_(spread), pool_(spread.threads), changes_(spread.threads, true)
     {
     }
     explicit LinuxFileCalls(ReadSpread spread) : LinuxFileCalls({}, spread) {}
@@ -50,6 +50,9 @@ private:
     std::mutex storesLock_; // walks may run at once: one held, the next on free threads
     StoreChooser stores_;
     EntryGuard guard_;
+    // The changes' own threads, each with a descriptor table of its own, so that their
+    // opens and closes do not queue on the process's.
+    WorkerPool changes_;
     const ReadSpread spread_;
     WorkerPool pool_;
 };

@@ -9,7 +9,10 @@
 #include <system_error>
 #include <thread>
 
+#include <linux/close_range.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace morvane {
 
@@ -60,10 +63,20 @@ void Pause()
     std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
-bool StartThread(void (*entry)(void*), void* argument)
+// The changes open and close a few descriptors for every path, and many threads at once
+// on the process's one table queue on its lock (a third of a spread change's time went
+// there). A thread of its own table gets it unshared with nothing in it but the standard
+// three, so that it holds open nothing of the process's; where the kernel cannot, it
+// shares the process's table as any thread does. Descriptors are therefore named through
+// /proc/thread-self, never /proc/self.
+bool StartThread(void (*entry)(void*), void* argument, bool ownDescriptors)
 {
     try {
-        std::thread(entry, argument).detach();
+        std::thread([entry, argument, ownDescriptors] {
+            if (ownDescriptors)
+                (void)syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_UNSHARE);
+            entry(argument);
+        }).detach();
         return true;
     } catch (const std::system_error&) {
         return false;

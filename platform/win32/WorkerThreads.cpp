@@ -64,7 +64,7 @@ DWORD WINAPI Begin(void* parameter)
 
 } // namespace
 
-bool StartThread(void (*entry)(void*), void* argument)
+bool StartThread(void (*entry)(void*), void* argument, bool)
 {
     auto* start = new Start{entry, argument};
     // A walk needs little stack: a small reservation keeps many threads cheap in a 32-bit
