@@ -59,7 +59,7 @@ void Check(benchmark::State& state)
 
 // The check as the window makes it: one batch check of the list's paths, spread over the
 // system's threads.
-PathCheck SpreadCheck(const PathList& list, FileCalls& files)
+PathCheck SpreadCheck(const PathList& list, PathCalls& files)
 {
     const std::vector<std::string_view> paths = Paths(list);
     std::vector<EntryKind> kinds(paths.size(), EntryKind::Missing);
@@ -91,7 +91,7 @@ RowStates Refresh(std::string_view list, RowStates shown)
 }
 
 // An edit of the list: the same walk, whose states show only when the list is valid.
-void EditRefreshWith(benchmark::State& state, FileCalls& files)
+void EditRefreshWith(benchmark::State& state, PathCalls& files)
 {
     const PathList& list = Files(static_cast<int>(state.range(0))).list;
     RowStates shown{};
@@ -112,13 +112,13 @@ void EditRefresh(benchmark::State& state)
 // Every look on the calling thread.
 void EditRefreshOneThread(benchmark::State& state)
 {
-    static const std::unique_ptr<FileCalls> files = MakeSystemFileCalls({1, 0});
+    static const std::unique_ptr<PathCalls> files = MakeSystemFileCalls({1, 0});
     EditRefreshWith(state, *files);
 }
 
 // One click on Hidden: check, write every path, refresh. Alternates set and clear
 // so that every iteration really writes.
-void ApplyRefreshWith(benchmark::State& state, FileCalls& files, bool spreadCheck)
+void ApplyRefreshWith(benchmark::State& state, PathCalls& files, bool spreadCheck)
 {
     const PathList& list = Files(static_cast<int>(state.range(0))).list;
     RowStates shown{};
@@ -143,7 +143,7 @@ void ApplyRefresh(benchmark::State& state)
 // Every call of the click on the calling thread, the check path by path.
 void ApplyRefreshOneThread(benchmark::State& state)
 {
-    static const std::unique_ptr<FileCalls> files = MakeSystemFileCalls({1, 0});
+    static const std::unique_ptr<PathCalls> files = MakeSystemFileCalls({1, 0});
     ApplyRefreshWith(state, *files, false);
 }
 

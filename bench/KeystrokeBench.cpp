@@ -16,6 +16,7 @@
 #include "AttributeStates.h"
 #include "BenchFiles.h"
 #include "FileCalls.h"
+#include "PathCalls.h"
 #include "PathList.h"
 #include "QtBackend.h"
 #include "Unit1.h"

@@ -36,13 +36,6 @@ private:
 
 } // namespace
 
-RowStates MergeStates(std::string_view list, PathCount count, FileCalls& files, RowStates shown)
-{
-    StateFold fold(shown);
-    ForEachPath(list, count, [&](std::string_view path) { fold.Add(files.GetAttributes(path)); });
-    return fold.States();
-}
-
 ListReading FoldLooks(std::span<const PathLook> looks, RowStates shown)
 {
     ListReading reading{{}, shown};

@@ -34,11 +34,6 @@ using RowStates = std::array<CheckState, AttributeTable.size()>;
 // one turns it Grayed when it disagrees.
 CheckState MergeState(CheckState current, bool hasBit, bool firstPath);
 
-// The merged states of the first `count` paths of `list`, starting from `shown`.
-// A path whose word cannot be read is left out; the first readable one counts as the
-// first path. When none is readable the result is `shown`.
-RowStates MergeStates(std::string_view list, PathCount count, FileCalls& files, RowStates shown);
-
 // What one walk over a list finds: its check, as CheckPaths gives it, and the merged
 // states of its paths.
 struct ListReading {

@@ -1,6 +1,7 @@
 #include "PathList.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace morvane {
 
@@ -37,28 +38,28 @@ PathCount CountPaths(std::string_view list)
     return 1 + static_cast<PathCount>(std::count(list.begin(), list.end(), PathSeparator));
 }
 
-bool PathExists(std::string_view path, FileCalls& files)
+PathCheck CheckOfKinds(std::span<const EntryKind> kinds)
 {
-    return files.KindOf(path) != EntryKind::Missing;
+    PathCheck check;
+    for (const EntryKind kind : kinds) {
+        ++check.count;
+        if (kind == EntryKind::Missing)
+            return check;
+    }
+    check.valid = !kinds.empty();
+    return check;
 }
 
 PathCheck CheckPaths(std::string_view list, FileCalls& files)
 {
-    PathCheck check;
-    if (list.empty())
-        return check;
-    std::string_view path;
-    for (;;) {
-        ++check.count;
-        const bool last = list.find(PathSeparator) == std::string_view::npos;
-        TakeFirstPath(list, path);
-        if (!PathExists(path, files))
-            return check;
-        if (last)
-            break;
-    }
-    check.valid = true;
-    return check;
+    const PathCount count = CountPaths(list);
+    std::vector<std::string_view> paths;
+    paths.reserve(count);
+    ForEachPath(list, count, [&](std::string_view path) { paths.push_back(path); });
+    std::vector<EntryKind> kinds(paths.size(), EntryKind::Missing);
+    WalkControl walk;
+    files.CheckAll(paths, kinds, walk);
+    return CheckOfKinds(kinds);
 }
 
 std::string StatusText(const PathCheck& check)

@@ -32,18 +32,19 @@ void TakeFirstPath(std::string_view& list, std::string_view& path);
 // The empty text holds no path; any other one path more than it has bars.
 PathCount CountPaths(std::string_view list);
 
-// A path passes when it names an existing file, or else an existing directory.
-bool PathExists(std::string_view path, FileCalls& files);
-
 struct PathCheck {
     bool valid = false;
     // Paths counted up to the first invalid one, or all of them when the list is valid.
     PathCount count = 0;
 };
 
-// Tests every path in order and stops at the first that fails. Valid only when the
-// list holds at least one path and all of them exist.
+// Tests every path in one batch check, which may stop at the first that fails. Valid
+// only when the list holds at least one path and all of them exist.
 PathCheck CheckPaths(std::string_view list, FileCalls& files);
+
+// The outcome of a batch check's kinds, in list order: counted up to the first path that
+// names nothing.
+PathCheck CheckOfKinds(std::span<const EntryKind> kinds);
 
 // The status line for an outcome of CheckPaths.
 std::string StatusText(const PathCheck& check);

@@ -96,20 +96,6 @@ bool WaitForWalk(FileCalls& files, WalkStage stage, std::size_t total, WalkWaite
     return !end->stopped;
 }
 
-// The first `count` of a walk's verdicts that name something, and whether one names nothing.
-template <class Verdict, class NamesSomething>
-PathCheck CheckOf(const std::vector<Verdict>& verdicts, NamesSomething namesSomething)
-{
-    PathCheck check;
-    for (const Verdict& verdict : verdicts) {
-        ++check.count;
-        if (!namesSomething(verdict))
-            return check;
-    }
-    check.valid = !verdicts.empty();
-    return check;
-}
-
 LiveCheck CheckListLive(std::string_view list, FileCalls& files, WalkWaiter& waiter)
 {
     struct Walk {
@@ -126,7 +112,7 @@ LiveCheck CheckListLive(std::string_view list, FileCalls& files, WalkWaiter& wai
         files.CheckAll(walk->owned.paths, walk->kinds, control);
     });
     if (live.whole)
-        live.check = CheckOf(walk->kinds, [](EntryKind kind) { return kind != EntryKind::Missing; });
+        live.check = CheckOfKinds(walk->kinds);
     return live;
 }
 

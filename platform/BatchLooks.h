@@ -4,6 +4,7 @@
 // each gives only its one-path calls.
 
 #include "FileCalls.h"
+#include "PathCalls.h"
 #include "WorkerPool.h"
 
 #include <cstddef>
@@ -31,7 +32,7 @@ inline constexpr std::size_t ManyReadPaths = 256;
 ReadSpread DefaultReadSpread();
 
 // The system's file calls with a pool of their own, spread as given.
-std::unique_ptr<FileCalls> MakeSystemFileCalls(ReadSpread spread);
+std::unique_ptr<PathCalls> MakeSystemFileCalls(ReadSpread spread);
 
 // What a walk does at one path, on the thread numbered `thread`: false when the path
 // names nothing.

@@ -6,6 +6,7 @@
 #include "BatchLooks.h"
 #include "FileCalls.h"
 #include "PathList.h"
+#include "core/InOrderFileCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace morvane::test {
 // missing path, each path's own look as `expectedLook(path, look)` judges it (it returns
 // the look the path should have and the look as compared, so a caller may mask bits).
 template <typename ExpectedLook>
-void ExpectBatchAgrees(const std::vector<std::string>& paths, FileCalls& calls, FileCalls& oneByOne,
+void ExpectBatchAgrees(const std::vector<std::string>& paths, PathCalls& calls, PathCalls& oneByOne,
                        const RowStates& shown, ExpectedLook expectedLook)
 {
     const PathList list = JoinPaths(paths);

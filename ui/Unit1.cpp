@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "PathCalls.h"
+
 #include "Walks.h"
 
 #include <chrono>

@@ -118,21 +118,6 @@ PathLook LookWith(StoreChooser& stores, std::string_view path)
 
 } // namespace
 
-bool LinuxFileCalls::IsFile(std::string_view path)
-{
-    return KindOf(path) == EntryKind::File;
-}
-
-bool LinuxFileCalls::IsDirectory(std::string_view path)
-{
-    return KindOf(path) == EntryKind::Directory;
-}
-
-AttributeWord LinuxFileCalls::GetAttributes(std::string_view path)
-{
-    return Look(path).word;
-}
-
 EntryKind LinuxFileCalls::KindOf(std::string_view path)
 {
     struct stat st {};
@@ -228,15 +213,13 @@ bool LinuxFileCalls::ChangeAttributes(std::string_view path, AttributeWord mask,
     return changed;
 }
 
-// Never destroyed: a walk held by a file system that stopped answering may still be
-// using it when the program ends.
-FileCalls& SystemFileCalls()
+PathCalls& SystemFileCalls()
 {
     static auto* calls = new LinuxFileCalls;
     return *calls;
 }
 
-std::unique_ptr<FileCalls> MakeSystemFileCalls(ReadSpread spread)
+std::unique_ptr<PathCalls> MakeSystemFileCalls(ReadSpread spread)
 {
     return std::make_unique<LinuxFileCalls>(spread);
 }

@@ -9,6 +9,7 @@
 #include "BatchLooks.h"
 #include "EntryGuard.h"
 #include "FileCalls.h"
+#include "PathCalls.h"
 #include "FileSystemKind.h"
 #include "WorkerPool.h"
 
@@ -19,7 +20,7 @@
 
 namespace morvane {
 
-class LinuxFileCalls final : public FileCalls {
+class LinuxFileCalls final : public PathCalls {
 public:
     // `opened` runs in each change right after the path is opened, before anything is read
     // or written: tests exchange names there to show that the change stays on its entry.
@@ -29,9 +30,6 @@ public:
     }
     explicit LinuxFileCalls(ReadSpread spread) : LinuxFileCalls({}, spread) {}
 
-    bool IsFile(std::string_view path) override;
-    bool IsDirectory(std::string_view path) override;
-    AttributeWord GetAttributes(std::string_view path) override;
     bool ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits) override;
     EntryKind KindOf(std::string_view path) override;
     PathLook Look(std::string_view path) override;

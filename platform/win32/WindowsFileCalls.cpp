@@ -99,16 +99,13 @@ PathLook LookAt(std::string_view path)
 
 // A long walk is spread over a pool of threads of the object's own, which also runs the
 // walks the window must not wait for; every one-path call runs on the caller's thread.
-class WindowsFileCalls final : public FileCalls {
+class WindowsFileCalls final : public PathCalls {
 public:
     explicit WindowsFileCalls(ReadSpread spread = DefaultReadSpread()) : spread_(spread), pool_(spread.threads) {}
 
     // Reads the entry's own word rather than searching a directory: a search would match
     // '*' and '?' against other names, while GetFileAttributesW takes the name literally
     // (a name with them names no file), and no file is refused for a date before 1980.
-    bool IsFile(std::string_view path) override { return KindOf(path) == EntryKind::File; }
-    bool IsDirectory(std::string_view path) override { return KindOf(path) == EntryKind::Directory; }
-    AttributeWord GetAttributes(std::string_view path) override { return ReadWord(path); }
     EntryKind KindOf(std::string_view path) override { return LookAt(path).kind; }
     PathLook Look(std::string_view path) override { return LookAt(path); }
 
@@ -151,15 +148,13 @@ private:
 
 } // namespace
 
-// Never destroyed: a walk held by a file system that stopped answering may still be
-// using it when the program ends.
-FileCalls& SystemFileCalls()
+PathCalls& SystemFileCalls()
 {
     static auto* calls = new WindowsFileCalls;
     return *calls;
 }
 
-std::unique_ptr<FileCalls> MakeSystemFileCalls(ReadSpread spread)
+std::unique_ptr<PathCalls> MakeSystemFileCalls(ReadSpread spread)
 {
     return std::make_unique<WindowsFileCalls>(spread);
 }

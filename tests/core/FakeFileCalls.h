@@ -3,6 +3,7 @@
 // can see which paths were tested, read and written, and in what order.
 
 #include "FileCalls.h"
+#include "InOrderFileCalls.h"
 
 #include <map>
 #include <ostream>
@@ -11,7 +12,7 @@
 
 namespace morvane::test {
 
-class FakeFileCalls final : public FileCalls {
+class FakeFileCalls final : public InOrderFileCalls {
 public:
     struct Call {
         std::string op; // "file", "dir", "get" or "change"

@@ -17,7 +17,7 @@
 
 namespace morvane::test {
 
-class GatedFileCalls final : public FileCalls {
+class GatedFileCalls final : public InOrderFileCalls {
 public:
     enum class Op { Any, Look, Change };
 

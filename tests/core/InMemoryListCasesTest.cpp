@@ -23,7 +23,7 @@ public:
         return true;
     }
     std::string Path(const std::string& name) const { return name; }
-    FileCalls& Calls() { return files_; }
+    FakeFileCalls& Calls() { return files_; }
 
 private:
     FakeFileCalls files_;

@@ -9,10 +9,11 @@
 //   bool Folder(const std::string& name, AttributeWord word); // word without Directory
 //   bool Unreadable(const std::string& name);  // a file whose word cannot be read
 //   std::string Path(const std::string& name) const;
-//   FileCalls& Calls();
+//   Calls();  // the world's file calls, which also read one path's word (GetAttributes)
 
 #include "AttributeStates.h"
 #include "FileCalls.h"
+#include "InOrderFileCalls.h"
 #include "PathList.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 
 #include "AttributeStates.h"
 #include "FileCalls.h"
+#include "PathCalls.h"
 #include "ListCases.h"
 #include "PathList.h"
 
@@ -73,7 +74,7 @@ public:
         return setxattr(Path(name).c_str(), "user.DOSATTRIB", blob, sizeof blob, 0) == 0;
     }
     std::string Path(const std::string& name) const { return (folder_.Dir() / name).string(); }
-    FileCalls& Calls() { return SystemFileCalls(); }
+    PathCalls& Calls() { return SystemFileCalls(); }
 
 private:
     TempFolder folder_;
@@ -99,7 +100,7 @@ protected:
 
     TempFolder folder;
     const fs::path& dir = folder.Dir();
-    FileCalls& files = SystemFileCalls();
+    PathCalls& files = SystemFileCalls();
 };
 
 } // namespace
@@ -134,5 +135,5 @@ TEST_F(OnDisk, ReadOnlyRowMovesTheWriteBits)
     struct stat st {};
     ASSERT_EQ(stat(a.c_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IWUSR) << "a file that is no longer read-only can be written";
-    EXPECT_EQ(MergeStates(list, 2, files, {})[2], S::Grayed);
+    EXPECT_EQ(test::MergeStates(list, 2, files, {})[2], S::Grayed);
 }

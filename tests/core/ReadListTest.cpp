@@ -11,6 +11,7 @@
 
 using namespace morvane;
 using morvane::test::FakeFileCalls;
+using morvane::test::InOrderFileCalls;
 using S = CheckState;
 
 namespace {
@@ -28,7 +29,7 @@ FakeFileCalls Entries()
 
 // A batch that looks at every path, those after a missing one too, last to first, as
 // threads may finish in any order.
-class EveryPathBackwards final : public FileCalls {
+class EveryPathBackwards final : public InOrderFileCalls {
 public:
     explicit EveryPathBackwards(FakeFileCalls& files) : files_(files) {}
     bool IsFile(std::string_view path) override { return files_.IsFile(path); }

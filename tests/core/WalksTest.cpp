@@ -175,8 +175,7 @@ TEST_F(LiveWalks, ASecondWalkRunsWhileTheFirstIsHeld)
     const LiveReading second = ReadListLive("c|d", files, {}, waiter);
     ASSERT_TRUE(second.whole);
     EXPECT_EQ(second.reading.check.count, 2u);
-    EXPECT_EQ(files.Waiting(), 1);
-    EXPECT_EQ(files.Walks(), 1);
+    EXPECT_EQ(files.Waiting(), 1) << "the first walk is still held";
     files.Open();
     EXPECT_TRUE(files.AwaitWalks());
 }

@@ -2,6 +2,7 @@
 // one "0x%08x path" line each; the end-to-end test checks the disk with it.
 
 #include "FileCalls.h"
+#include "PathCalls.h"
 
 #include <cstdio>
 

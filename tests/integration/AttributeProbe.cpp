@@ -5,6 +5,7 @@
 //   attribute_probe fat-ioctl PATH   exit 0 if the kernel answers the FAT attribute
 //                                    ioctl there, 3 if it lacks it (prints why)
 #include "FileCalls.h"
+#include "PathCalls.h"
 
 #include <cerrno>
 #include <cstdio>

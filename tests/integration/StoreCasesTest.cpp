@@ -10,6 +10,7 @@
 //                          root (optional)
 // A case whose folder is not given skips and says which variable it needs.
 #include "FileCalls.h"
+#include "PathCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ protected:
     void SetUp() override { ASSERT_FALSE(folder.path.empty()) << "cannot make a folder in " << Env("MORVANE_STORE_DIR"); }
 
     TempFolder folder{Env("MORVANE_STORE_DIR")};
-    FileCalls& calls = SystemFileCalls();
+    PathCalls& calls = SystemFileCalls();
 };
 
 struct Kind {
@@ -245,7 +246,7 @@ TEST_F(StoreCases, PlainUserChangesItsOwnEntries)
         const std::string path = PlainUsersEntry(folder, std::string("own-") + kind.name, kind.isFolder);
         if (path.empty())
             GTEST_SKIP() << "cannot give an entry to user 65534 here (set MORVANE_PLAIN_DIR)";
-        FileCalls& files = calls;
+        PathCalls& files = calls;
         std::string report = AsPlainUser([&files, path]() -> std::string {
             for (AttributeWord bit : {R, H, S, A}) {
                 if (!files.ChangeAttributes(path, EVERY_ATTRIBUTE, bit) || Editable(files.GetAttributes(path)) != bit)
@@ -280,7 +281,7 @@ TEST_F(StoreCases, PlainUserLeavesSomeoneElsesEntryAsItWas)
             struct stat st {};
             ASSERT_EQ(stat(path.c_str(), &st), 0);
             ASSERT_NE(st.st_uid, kPlainUser);
-            FileCalls& files = calls;
+            PathCalls& files = calls;
             std::string report = AsPlainUser([&files, path, start]() -> std::string {
                 for (AttributeWord attempt : {kEditable, AttributeWord{0}, start ^ S})
                     if (files.ChangeAttributes(path, EVERY_ATTRIBUTE, attempt))
@@ -357,7 +358,7 @@ TEST_F(StoreCases, QuietVfatRefusalIsNotBelieved)
         struct stat st {};
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         ASSERT_NE(st.st_uid, kPlainUser);
-        FileCalls& files = calls;
+        PathCalls& files = calls;
         const AttributeWord attempt = c.attempt;
         const std::string answer = AsPlainUser([&files, path, attempt] {
             const bool written = files.ChangeAttributes(path, EVERY_ATTRIBUTE, attempt);

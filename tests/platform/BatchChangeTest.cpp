@@ -105,9 +105,9 @@ std::string AsPlainOwner(const std::function<std::string()>& body)
 }
 
 std::string ChangeAllAndCheck(const ThreeNames& names, AttributeWord mask, AttributeWord bits,
-                              const std::function<std::string(const std::string& entry, FileCalls&)>& check)
+                              const std::function<std::string(const std::string& entry, PathCalls&)>& check)
 {
-    const std::unique_ptr<FileCalls> calls = MakeSystemFileCalls({8, 0});
+    const std::unique_ptr<PathCalls> calls = MakeSystemFileCalls({8, 0});
     const std::vector<std::string_view> views(names.list.begin(), names.list.end());
     WalkControl walk;
     calls->ChangeAll(views, mask, bits, walk);
@@ -148,7 +148,7 @@ TEST_F(BatchChange, OneEntryNamedThreeWaysTakesEveryChange)
     };
     for (const Step step : {Step{H, H}, Step{R, R}, Step{S | A, S}, Step{R | H, 0}}) {
         const std::string failures = ChangeAllAndCheck(names, step.mask, step.bits, [&](const std::string& entry,
-                                                                                        FileCalls& calls) {
+                                                                                        PathCalls& calls) {
             const AttributeWord word = calls.GetAttributes(entry);
             const bool folder = (word & D) != 0;
             std::string wrong;
@@ -173,7 +173,7 @@ TEST_F(BatchChange, LentOwnerWriteBitIsTakenBackOnEveryName)
     const std::string failures = AsPlainOwner([&] {
         std::string all;
         for (const AttributeWord bits : {H, AttributeWord{0}, H | S}) {
-            all += ChangeAllAndCheck(names, H | S, bits, [&](const std::string& entry, FileCalls& calls) {
+            all += ChangeAllAndCheck(names, H | S, bits, [&](const std::string& entry, PathCalls& calls) {
                 const AttributeWord word = calls.GetAttributes(entry);
                 const bool folder = word != INVALID_FILE_ATTRIBUTES && (word & D) != 0;
                 std::string wrong;

@@ -74,7 +74,7 @@ protected:
         const auto store = StoreOfDirectory(dir.Path());
         if (!store || *store != Store::Blob || !HoldsUserXattrs(dir.Path()))
             GTEST_SKIP() << "the fifo and the garbled blob need the user.DOSATTRIB store";
-        FileCalls& calls = SystemFileCalls();
+        PathCalls& calls = SystemFileCalls();
         for (int i = 0; i < FileCount; ++i) {
             const std::string path = dir.File("f" + std::to_string(i));
             ASSERT_TRUE(calls.ChangeAttributes(path, H | S | A, WordOfFile(i))) << path;
@@ -132,7 +132,7 @@ TEST_F(BatchLooks, OneThreadAndManyLookAlikeAndShowWhatTheWindowShows)
         {"hidden only", {folder, files[1], files[3], files[5]}},
     };
     const RowStates shown{CheckState::Checked, CheckState::Grayed, CheckState::Unchecked, CheckState::Grayed};
-    FileCalls& oneByOne = SystemFileCalls();
+    PathCalls& oneByOne = SystemFileCalls();
     const auto lookOf = [&](const std::string& path, const PathLook& look) {
         return std::pair{expected.at(path), Without(look, FILE_ATTRIBUTE_NORMAL)};
     };
@@ -188,7 +188,7 @@ TEST_F(BatchLooks, FilesThatVanishAndComeBackGiveEachPathItsOwnOutcome)
         }
     } stopChurn{stop, churn};
 
-    const std::unique_ptr<FileCalls> calls = MakeSystemFileCalls({8, 0});
+    const std::unique_ptr<PathCalls> calls = MakeSystemFileCalls({8, 0});
     const std::vector<std::string_view> views(files.begin(), files.end());
     int missingSeen = 0;
     for (int round = 0; round < 200 || (churned < 50 && churning); ++round) {
@@ -240,7 +240,7 @@ TEST_F(BatchLooks, RefusedPathsAreTheirOwnOutcome)
             failures += std::string("cannot drop to nobody: ") + std::strerror(errno) + "\n";
         const std::vector<std::string_view> views(paths.begin(), paths.end());
         for (const ReadSpread spread : {ReadSpread{1, 0}, ReadSpread{8, 0}}) {
-            const std::unique_ptr<FileCalls> calls = MakeSystemFileCalls(spread);
+            const std::unique_ptr<PathCalls> calls = MakeSystemFileCalls(spread);
             std::vector<PathLook> looks(views.size());
             WalkControl walk;
             calls->LookAll(views, looks, walk);

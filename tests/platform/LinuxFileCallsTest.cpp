@@ -83,7 +83,7 @@ protected:
     StoreDir dir;
     Store store = Store::Blob;
     mode_t savedUmask = 022;
-    FileCalls& calls = SystemFileCalls();
+    PathCalls& calls = SystemFileCalls();
 };
 
 struct ExistenceCase {

@@ -1,6 +1,7 @@
 // One look at a path on real files: the kind from one stat and the word from the store,
 // for every kind of entry a list can name.
 #include "FileCalls.h"
+#include "PathCalls.h"
 #include "StoreDir.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ protected:
 
     StoreDir dir;
     bool blobStore = true;
-    FileCalls& calls = SystemFileCalls();
+    PathCalls& calls = SystemFileCalls();
 };
 
 TEST_F(Looks, KindAndWordOfEveryKindOfEntry)

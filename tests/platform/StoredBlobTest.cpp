@@ -1,6 +1,7 @@
 // Blobs that Samba or another writer left on a real file, changed through the file calls:
 // what the file reads as, whether the blob is written at all, and its bytes afterwards.
 #include "FileCalls.h"
+#include "PathCalls.h"
 #include "StoreDir.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ protected:
     }
 
     StoreDir dir;
-    FileCalls& calls = SystemFileCalls();
+    PathCalls& calls = SystemFileCalls();
 };
 
 TEST_P(StoredBlob, ReadAndClickedKeepWhatItHolds)

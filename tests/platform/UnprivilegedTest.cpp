@@ -4,6 +4,7 @@
 // on a bare machine. The child reports each failed check through a pipe.
 #include "DosAttribBlob.h"
 #include "FileCalls.h"
+#include "PathCalls.h"
 #include "StoreDir.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +172,7 @@ TEST_F(PlainUser, OwnEntriesTakeEachWord)
         paths.push_back(path);
     }
     RunAsPlainUser([&](ChildChecks& check) {
-        FileCalls& calls = SystemFileCalls();
+        PathCalls& calls = SystemFileCalls();
         for (std::size_t i = 0; i < paths.size(); ++i) {
             const Case& c = cases[i];
             const std::string& path = paths[i];
@@ -218,7 +219,7 @@ TEST_F(PlainUser, SomeoneElsesFileIsLeftAsItWas)
         files.push_back(path);
     }
     RunAsPlainUser([&](ChildChecks& check) {
-        FileCalls& calls = SystemFileCalls();
+        PathCalls& calls = SystemFileCalls();
         for (std::size_t i = 0; i < files.size(); ++i) {
             const Case& c = cases[i];
             AttributeWord before = calls.GetAttributes(files[i]);
@@ -280,7 +281,7 @@ TEST_F(PlainUser, SpecialModeBitsSurviveTheOwnersChanges)
         files.push_back(path);
     }
     RunAsPlainUser([&](ChildChecks& check) {
-        FileCalls& calls = SystemFileCalls();
+        PathCalls& calls = SystemFileCalls();
         for (std::size_t i = 0; i < files.size(); ++i) {
             const Case& c = cases[i];
             const std::string name = c.name;
@@ -305,7 +306,7 @@ TEST_F(PlainUser, WordThatCannotBeReadIsNeverWritten)
 {
     const std::string file = OwnFile("write-only", 0200);
     RunAsPlainUser([&](ChildChecks& check) {
-        FileCalls& calls = SystemFileCalls();
+        PathCalls& calls = SystemFileCalls();
         check.Expect(calls.GetAttributes(file) == INVALID_FILE_ATTRIBUTES, "the word cannot be read");
         for (const Bit& b : EditableBits)
             for (bool set : {true, false})

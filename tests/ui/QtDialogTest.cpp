@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ExactChoices, testing::ValuesIn(exactChoices),
                          [](const testing::TestParamInfo<ExactChoice>& info) { return std::string(info.param.label); });
 
 // File calls that fail the way a toolkit error would: by throwing.
-class ThrowingFileCalls final : public morvane::FileCalls {
+class ThrowingFileCalls final : public morvane::test::InOrderFileCalls {
 public:
     bool IsFile(std::string_view) override { throw std::runtime_error("Нет доступа к диску"); }
     bool IsDirectory(std::string_view) override { return false; }

@@ -4,6 +4,9 @@
 // calls are the system's, counted, so a test can tell whether states were read.
 
 #include "FileCalls.h"
+#include "InOrderFileCalls.h"
+#include "PathCalls.h"
+#include "PathCalls.h"
 #include "QtBackend.h"
 #include "Unit1.h"
 
@@ -49,7 +52,7 @@ private:
 };
 
 // The system's file calls with a count of the attribute reads and writes.
-class CountingFileCalls final : public morvane::FileCalls {
+class CountingFileCalls final : public morvane::test::InOrderFileCalls {
 public:
     bool IsFile(std::string_view path) override { return real_.IsFile(path); }
     bool IsDirectory(std::string_view path) override { return real_.IsDirectory(path); }
@@ -85,7 +88,7 @@ private:
     // Counts a read of `path`'s word and tells whether it is to fail.
     bool Read(std::string_view path);
 
-    morvane::FileCalls& real_ = morvane::SystemFileCalls();
+    morvane::PathCalls& real_ = morvane::SystemFileCalls();
 };
 
 // The Qt backend with an open dialog that takes its answers from `answers`.

@@ -100,7 +100,7 @@ TEST_F(WindowsBatch, OneThreadAndManyLookAlikeAndShowWhatTheWindowShows)
     };
     const ReadSpread spreads[] = {{1, 0}, {4, 0}, {16, 1}, DefaultReadSpread()};
     const RowStates shown{CheckState::Checked, CheckState::Grayed, CheckState::Unchecked, CheckState::Grayed};
-    FileCalls& oneByOne = SystemFileCalls();
+    PathCalls& oneByOne = SystemFileCalls();
     const auto lookOf = [&](const std::string& path, const PathLook& look) {
         return std::pair{Expected(path, byPath), look};
     };

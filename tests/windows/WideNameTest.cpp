@@ -4,6 +4,7 @@
 // program's own imports of the two calls are pointed at recorders that see what
 // arrives and pass it on.
 #include "FileCalls.h"
+#include "PathCalls.h"
 #include "OpenFileNames.h"
 #include "PathList.h"
 #include "WideText.h"
@@ -83,7 +84,7 @@ protected:
     // Reads and writes every listed path, as a click does; each call's wide path.
     static std::vector<std::wstring> CallsFor(const morvane::PathList& list)
     {
-        morvane::FileCalls& files = morvane::SystemFileCalls();
+        morvane::PathCalls& files = morvane::SystemFileCalls();
         morvane::ForEachPath(list, morvane::CountPaths(list), [&files](std::string_view path) {
             files.GetAttributes(path);
             files.ChangeAttributes(path, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN);

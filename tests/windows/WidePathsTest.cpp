@@ -2,6 +2,7 @@
 // (a table over a stand-in for GetFullPathNameW, then the real one and a real deep folder
 // under Wine), and the directory entry read in place of a sharing violation.
 #include "FileCalls.h"
+#include "PathCalls.h"
 #include "win32/WidePaths.h"
 
 #include "TestFolders.h"
@@ -160,7 +161,7 @@ TEST_F(WideFiles, AFileInADeepFolderIsReadAndWritten)
     ASSERT_GE(file.size(), static_cast<std::size_t>(MAX_PATH));
     MakeFileAt(L"\\\\?\\" + file);
     const std::wstring longForm = L"\\\\?\\" + file;
-    FileCalls& files = SystemFileCalls();
+    PathCalls& files = SystemFileCalls();
 
     struct Case {
         const char* label;

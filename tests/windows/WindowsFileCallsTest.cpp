@@ -3,7 +3,9 @@
 // ANSI code page, and paths that name nothing.
 #include "AttributeStates.h"
 #include "FileCalls.h"
+#include "PathCalls.h"
 #include "PathList.h"
+#include "../core/InOrderFileCalls.h"
 #include "WineQuirks.h"
 
 #include "TestFolders.h"
@@ -80,7 +82,7 @@ TEST_P(WindowsBits, SetAndClearChangeOnlyThatBit)
 {
     const BitCase& c = GetParam();
     const std::string path = c.directory ? MakeDirectory(L"entry") : MakeFile(L"entry");
-    FileCalls& files = SystemFileCalls();
+    PathCalls& files = SystemFileCalls();
 
     AttributeWord others = 0;
     for (const AttributeRow& row : AttributeTable)
@@ -141,7 +143,7 @@ TEST_P(WindowsNames, Utf8PathReachesTheEntry)
 {
     const NameCase& c = GetParam();
     const std::string path = c.directory ? MakeDirectory(c.name) : MakeFile(c.name);
-    FileCalls& files = SystemFileCalls();
+    PathCalls& files = SystemFileCalls();
 
     EXPECT_EQ(files.IsFile(path), !c.directory);
     EXPECT_EQ(files.IsDirectory(path), c.directory);
@@ -167,7 +169,7 @@ TEST_F(WindowsFiles, NamesAreTakenLiterally)
 {
     MakeFile(L"report1.txt");
     MakeDirectory(L"folder");
-    FileCalls& files = SystemFileCalls();
+    PathCalls& files = SystemFileCalls();
 
     const std::string cases[] = {
         Path(L"report?.txt"), Path(L"report*"), Path(L"*"), Path(L"fold*"), Path(L"?older"),
@@ -179,7 +181,7 @@ TEST_F(WindowsFiles, NamesAreTakenLiterally)
         SCOPED_TRACE(testing::PrintToString(path));
         EXPECT_FALSE(files.IsFile(path));
         EXPECT_FALSE(files.IsDirectory(path));
-        EXPECT_FALSE(PathExists(path, files));
+        EXPECT_FALSE(CheckPaths(path, files).valid);
     }
     // No search matched anything either: the entries are as they were made.
     EXPECT_TRUE(files.IsFile(Path(L"report1.txt")));
@@ -189,7 +191,7 @@ TEST_F(WindowsFiles, NamesAreTakenLiterally)
 TEST_F(WindowsFiles, NothingIsReadOrWrittenThroughAPathThatNamesNothing)
 {
     const std::string real = MakeFile(L"real.txt");
-    FileCalls& files = SystemFileCalls();
+    PathCalls& files = SystemFileCalls();
     const DWORD word = WordOf(L"real.txt");
 
     for (const std::string& path : {Path(L"real*"), Path(L"real?txt"), real + std::string(1, '\0'),
@@ -220,7 +222,7 @@ TEST_F(WindowsFiles, AFileFromBefore1980IsStillAFile)
 TEST_F(WindowsFiles, CheckAndApplyWorkOnAListOfRealPaths)
 {
     const std::string list = MakeFile(L"один.txt") + "|" + MakeDirectory(L"δύο") + "|" + MakeFile(L"三.txt");
-    FileCalls& files = SystemFileCalls();
+    PathCalls& files = SystemFileCalls();
 
     const PathCheck check = CheckPaths(list, files);
     ASSERT_TRUE(check.valid);
@@ -231,7 +233,7 @@ TEST_F(WindowsFiles, CheckAndApplyWorkOnAListOfRealPaths)
     ApplyToPaths(list, check.count, 1, CheckState::Checked, files);
     for (const wchar_t* name : {L"один.txt", L"δύο", L"三.txt"})
         EXPECT_TRUE(WordOf(name) & FILE_ATTRIBUTE_HIDDEN) << Utf8(name);
-    const RowStates states = MergeStates(list, check.count, files, RowStates{});
+    const RowStates states = test::MergeStates(list, check.count, files, RowStates{});
     EXPECT_EQ(states[1], CheckState::Checked);
     EXPECT_EQ(states[0], CheckState::Unchecked) << "System was set on none";
     EXPECT_TRUE(WordOf(L"δύο") & FILE_ATTRIBUTE_DIRECTORY);
