@@ -130,9 +130,11 @@ void TForm1::edit1Change(TObject*)
         ShowStopped();
 }
 
+// A list disabled meanwhile (a stopped check, say, in the press that also selects the
+// row) writes nothing.
 void TForm1::attrChangeClickCheck(TObject*)
 {
-    if (!walking_)
+    if (!walking_ && attrChange->Enabled())
         ApplyAttribute(attrChange->ItemIndex());
 }
 

@@ -122,8 +122,8 @@ TEST_F(WalkTest, EscapeStopsAHeldRead)
 }
 
 // A click whose check is held: Esc stops it, and with it the click; nothing is written
-// from a check that is not whole. The selection the click makes checks again, and is
-// stopped the same way.
+// from a check that is not whole, nor by the selection the same press makes, which
+// finds the list disabled.
 TEST_F(WalkTest, EscapeStopsAHeldCheckBeforeAnyWrite)
 {
     form->edit1->SetText("a|b|c");
@@ -131,7 +131,7 @@ TEST_F(WalkTest, EscapeStopsAHeldCheckBeforeAnyWrite)
     files.Gate("b");
     EscapeWhenHeld();
     QTest::mouseClick(List(), Qt::LeftButton, {}, QPoint(5, HiddenRow * 14 + 7));
-    EXPECT_EQ(heldWalks, 2);
+    EXPECT_EQ(heldWalks, 1) << "one Esc ends the click";
     EXPECT_EQ(Status(), std::string(morvane::StoppedText));
     EXPECT_FALSE(form->attrChange->Enabled());
     files.Open();
