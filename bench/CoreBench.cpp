@@ -49,12 +49,13 @@ std::vector<std::string_view> Paths(const PathList& list)
     return paths;
 }
 
-// The check as the path list makes it: one path after another on the calling thread.
+// The check with every path on the calling thread, one after another.
 void Check(benchmark::State& state)
 {
+    static const std::unique_ptr<PathCalls> files = MakeSystemFileCalls({1, 0});
     const PathList& list = Files(static_cast<int>(state.range(0))).list;
     for (auto _ : state)
-        benchmark::DoNotOptimize(CheckPaths(list, SystemFileCalls()));
+        benchmark::DoNotOptimize(CheckPaths(list, *files));
 }
 
 // The check as the window makes it: one batch check of the list's paths, spread over the

@@ -153,14 +153,24 @@ void TForm1::OpenFiles()
         return;
     if (OpenFile->Execute() && ListOrRefuse(OpenFile->Files(), OpenFile->Unresolved()) == Listing::NewText)
         return;
-    CheckPaths();
+    CheckAgain();
 }
 
 void TForm1::FormDropFiles(TObject*, const std::vector<std::string>& paths)
 {
     if (walking_ || ListOrRefuse(paths, {}) != Listing::SameText)
         return;
-    CheckPaths();
+    CheckAgain();
+}
+
+// After a stop the states shown are not those of a whole reading: the list is read
+// again, not only checked.
+void TForm1::CheckAgain()
+{
+    if (stopped_)
+        edit1Change(this);
+    else
+        CheckPaths();
 }
 
 TForm1::Listing TForm1::ListOrRefuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved)
@@ -192,6 +202,7 @@ morvane::PathCheck TForm1::CheckPaths()
 
 void TForm1::ShowStopped()
 {
+    stopped_ = true;
     attrChange->SetEnabled(false);
     const std::string status(morvane::StoppedText);
     label1->SetCaption(status);
@@ -222,6 +233,7 @@ morvane::LiveReading TForm1::ReadListLive()
 
 void TForm1::ShowReading(const morvane::ListReading& reading)
 {
+    stopped_ = false;
     ShowCheck(reading.check);
     if (!reading.check.valid)
         return;

@@ -77,6 +77,8 @@ private:
     // A stopped check or read: the list disabled, so that nothing is written from a
     // reading that is not whole, and the status line saying so.
     void ShowStopped();
+    // The check of an unchanged choice or drop; a read after a stop.
+    void CheckAgain();
     // Runs run(waiter) as the window's one walk: while it waits, the window paints and
     // only Esc acts, and the handlers that would start another walk do nothing.
     template <class Run>
@@ -96,6 +98,7 @@ private:
 
     morvane::FileCalls& files_;
     bool walking_ = false;
+    bool stopped_ = false; // since a stopped walk, no whole reading has been shown
 };
 
 extern TForm1* Form1;

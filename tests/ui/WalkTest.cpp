@@ -161,6 +161,23 @@ TEST_F(WalkTest, EscapeStopsAHeldWriteAndReadsBack)
     EXPECT_EQ(memory.Word("d"), FILE_ATTRIBUTE_ARCHIVE);
 }
 
+// After a stop, choosing or dropping the same list reads it again: a check alone would
+// enable the list over states that no whole reading gave.
+TEST_F(WalkTest, TheSameListDroppedAfterAStopIsReadAgain)
+{
+    files.Gate("b");
+    EscapeWhenHeld();
+    form->edit1->SetText("a|b|c");
+    ASSERT_EQ(Status(), std::string(morvane::StoppedText));
+    files.Open();
+    ASSERT_TRUE(files.AwaitWalks());
+    memory.Add("a", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN);
+    form->FormDropFiles(form.get(), {"a", "b", "c"});
+    EXPECT_EQ(Status(), "3 файл(ов)");
+    EXPECT_TRUE(form->attrChange->Enabled());
+    EXPECT_EQ(form->attrChange->State(HiddenRow), TCheckBoxState::cbGrayed) << "the list was not read again";
+}
+
 // A walk that is only slow ends whole: the progress and the busy cursor go with it.
 TEST_F(WalkTest, ASlowReadEndsWhole)
 {
