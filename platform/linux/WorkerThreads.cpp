@@ -63,6 +63,14 @@ void Pause()
     std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
+// ThreadSanitizer keeps one table of descriptors for the process: numbers reused in
+// tables of their own look to it like races on one descriptor.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool ThreadSanitized = true;
+#else
+constexpr bool ThreadSanitized = false;
+#endif
+
 // The changes open and close a few descriptors for every path, and many threads at once
 // on the process's one table queue on its lock (a third of a spread change's time went
 // there). A thread of its own table gets it unshared with nothing in it but the standard
@@ -73,7 +81,7 @@ bool StartThread(void (*entry)(void*), void* argument, bool ownDescriptors)
 {
     try {
         std::thread([entry, argument, ownDescriptors] {
-            if (ownDescriptors)
+            if (ownDescriptors && !ThreadSanitized)
                 (void)syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_UNSHARE);
             entry(argument);
         }).detach();
