@@ -72,8 +72,12 @@ Refusal Refuse(const std::vector<std::string>& paths, const std::vector<std::str
 std::string Shown(const std::string& path)
 {
     std::string shown;
-    for (const char c : path)
-        shown += c == '\0' ? std::string("␀") : std::string(1, c);
+    for (const char c : path) {
+        if (c == '\0')
+            shown += "␀";
+        else
+            shown += c;
+    }
     return shown;
 }
 
@@ -85,8 +89,10 @@ std::string RefusalText(const Refusal& refusal)
             return;
         text += "\n\n";
         text += why;
-        for (const std::string& path : paths)
-            text += "\n" + Shown(path);
+        for (const std::string& path : paths) {
+            text += '\n';
+            text += Shown(path);
+        }
     };
     group("В имени есть знак «|», а он разделяет пути в списке:", refusal.barred);
     group("В имени есть нулевой знак (здесь «␀»), а его не может быть ни в одном имени файла:", refusal.nul);
