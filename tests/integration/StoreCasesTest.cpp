@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -98,6 +99,24 @@ std::string Hex(AttributeWord word)
     return text;
 }
 
+// Whether user 65534 may walk /proc/self/fd here, through which the file calls reach the
+// entries they pinned; a machine whose /proc is closed to other users (mode 0700) cannot
+// run the plain user's cases at all. Needs root.
+bool PlainUserReachesProc()
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+            _exit(1);
+        prctl(PR_SET_DUMPABLE, 1);
+        _exit(access("/proc/self/fd", X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Runs `job` in a child that has become the plain user and returns what it reported:
 // empty when every step went as expected.
 std::string AsPlainUser(const std::function<std::string()>& job)
@@ -112,6 +131,8 @@ std::string AsPlainUser(const std::function<std::string()>& job)
         if (setgroups(0, nullptr) != 0 || setresgid(kPlainUser, kPlainUser, kPlainUser) != 0 ||
             setresuid(kPlainUser, kPlainUser, kPlainUser) != 0)
             report = std::string("cannot become the plain user: ") + std::strerror(errno);
+        else if (prctl(PR_SET_DUMPABLE, 1) != 0) // or /proc/self/fd, where the file calls reach their entries, is root's
+            report = std::string("cannot make the plain user's process dumpable: ") + std::strerror(errno);
         else
             report = job();
         if (!report.empty() && write(pipeEnds[1], report.data(), report.size()) < 0)
@@ -240,6 +261,8 @@ TEST_F(StoreCases, PlainUserChangesItsOwnEntries)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "making entries for another user needs root";
+    if (!PlainUserReachesProc())
+        GTEST_SKIP() << "user 65534 cannot reach /proc/self/fd here (/proc is closed to other users)";
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
         const std::string path = PlainUsersEntry(folder, std::string("own-") + kind.name, kind.isFolder);
@@ -271,6 +294,8 @@ TEST_F(StoreCases, PlainUserLeavesSomeoneElsesEntryAsItWas)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "making another user's entries needs root";
+    if (!PlainUserReachesProc())
+        GTEST_SKIP() << "user 65534 cannot reach /proc/self/fd here (/proc is closed to other users)";
     for (const Kind& kind : kKinds)
         for (AttributeWord start : {A, R | H}) {
             SCOPED_TRACE(std::string(kind.name) + " " + Hex(start));
@@ -320,6 +345,8 @@ TEST_F(StoreCases, QuietVfatRefusalIsNotBelieved)
         GTEST_SKIP() << "needs MORVANE_QUIET_DIR, a folder of a vfat mount with quiet";
     if (geteuid() != 0)
         GTEST_SKIP() << "making another user's entries needs root";
+    if (!PlainUserReachesProc())
+        GTEST_SKIP() << "user 65534 cannot reach /proc/self/fd here (/proc is closed to other users)";
     ASSERT_TRUE(OnFat(quiet)) << quiet << " is not vfat";
     const TempFolder quietFolder(quiet);
     ASSERT_FALSE(quietFolder.path.empty()) << "cannot make a folder in " << quiet;

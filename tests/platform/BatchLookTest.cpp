@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <thread>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -216,6 +217,8 @@ TEST_F(BatchLooks, RefusedPathsAreTheirOwnOutcome)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to make files a plain user is refused";
+    if (!PlainUserReachesProc())
+        GTEST_SKIP() << "user 65534 cannot reach /proc/self/fd here (/proc is closed to other users)";
     const std::string closed = dir.Folder("closed", 0700);
     const std::string inside = dir.File("closed/inside");
     std::vector<std::string> paths;
@@ -237,6 +240,7 @@ TEST_F(BatchLooks, RefusedPathsAreTheirOwnOutcome)
         std::string failures;
         if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
             failures += std::string("cannot drop to nobody: ") + std::strerror(errno) + "\n";
+        prctl(PR_SET_DUMPABLE, 1); // or /proc/self/fd, where the looks reach their entries, is root's
         const std::vector<std::string_view> views(paths.begin(), paths.end());
         for (const ReadSpread spread : {ReadSpread{1, 0}, ReadSpread{8, 0}}) {
             const std::unique_ptr<FileCalls> calls = MakeSystemFileCalls(spread);

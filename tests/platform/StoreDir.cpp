@@ -7,6 +7,9 @@
 #include <ftw.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
+#include <grp.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace morvane::test {
@@ -117,6 +120,24 @@ std::optional<std::vector<unsigned char>> RawDosAttrib(const std::string& path)
         return std::nullopt;
     value.resize(static_cast<std::size_t>(n));
     return value;
+}
+
+// Whether user 65534 may walk /proc/self/fd here, through which the file calls reach the
+// entries they pinned; a machine whose /proc is closed to other users (mode 0700) cannot
+// run the plain user's cases at all. Needs root.
+bool PlainUserReachesProc()
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+            _exit(1);
+        prctl(PR_SET_DUMPABLE, 1);
+        _exit(access("/proc/self/fd", X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace morvane::test

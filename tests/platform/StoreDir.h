@@ -51,6 +51,10 @@ int ModeOf(const std::string& path);
 // The raw `user.DOSATTRIB` value, or nothing when there is none.
 std::optional<std::vector<unsigned char>> RawDosAttrib(const std::string& path);
 
+// Whether user 65534 may walk /proc/self/fd, through which the file calls reach the
+// entries they pinned (some machines close /proc to other users). Needs root.
+bool PlainUserReachesProc();
+
 // Rows of the four attributes the tool edits, for case tables.
 struct Bit {
     const char* name;

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace morvane::test {
@@ -65,6 +66,9 @@ void RunAsPlainUser(const std::function<void(ChildChecks&)>& body)
             checks.Expect(false, std::string("cannot drop to nobody: ") + std::strerror(errno));
             _exit(2);
         }
+        // Dropped ids leave the process undumpable and its /proc/self/fd root's; the file
+        // calls reach what they pinned through it, as a program started as nobody can.
+        prctl(PR_SET_DUMPABLE, 1);
         checks.Expect(geteuid() != 0, "still root");
         if (geteuid() != 0) {
             umask(022);
@@ -114,6 +118,8 @@ protected:
         if (!HoldsUserXattrs(dir.Path()))
             GTEST_SKIP() << "the file system of " << dir.Path() << " keeps no user xattrs";
         root = geteuid() == 0;
+        if (root && !PlainUserReachesProc())
+            GTEST_SKIP() << "user 65534 cannot reach /proc/self/fd here (/proc is closed to other users)";
         owned = dir.Folder("owned");
         ASSERT_FALSE(owned.empty());
         if (root && chown(owned.c_str(), NOBODY, NOGROUP) != 0)
