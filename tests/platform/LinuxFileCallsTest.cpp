@@ -297,17 +297,18 @@ TEST_F(RealFiles, ReadOnlyOnFilesFollowsTheWriteBits)
         {"set on a writable file", 0644, 022, {}, A, R | A, 0444},
         {"set keeps execute bits", 0755, 022, {}, A, R | A, 0555},
         {"set with hidden", 0664, 022, {}, A, R | H, 0444},
-        {"clear restores write where read is", 0444, 022, {}, R | A, A, 0644},
+        {"clear gives the owner write back", 0444, 022, {}, R | A, A, 0644},
         {"clear on an owner-only file", 0400, 022, {}, R | A, A, 0600},
         {"clear under umask 027", 0440, 027, {}, R | A, A, 0640},
         {"clear under umask 077", 0444, 077, {}, R | A, A, 0644},
         {"read-only in the blob alone", 0644, 022, samba_read_only, R | A, R | A, 0644},
         {"clear from the blob alone", 0644, 022, samba_read_only, R | A, A, 0644},
         {"other bits leave the mode alone", 0640, 022, {}, A, H | S | A, 0640},
-        // Under a umask that grants group and others write, a file that is already
-        // writable must not gain it: only a change of Read-only touches the mode.
-        {"clear under umask 0", 0444, 0, {}, R | A, A, 0666},
-        {"clear under umask 002", 0444, 002, {}, R | A, A, 0664},
+        // A umask that lets group and others write grants them nothing: a clear gives the
+        // owner write alone, and a file that is already writable gains no bit at all.
+        {"clear under umask 0", 0444, 0, {}, R | A, A, 0644},
+        {"clear under umask 002", 0444, 002, {}, R | A, A, 0644},
+        {"clear on a group file under umask 002", 0440, 002, {}, R | A, A, 0640},
         {"hidden on a writable file under umask 0", 0644, 0, {}, A, H | A, 0644},
         {"archive cleared on a writable file under umask 002", 0644, 002, {}, A, 0, 0644},
         {"clear from the blob alone under umask 0", 0644, 0, samba_read_only, R | A, A, 0644},
