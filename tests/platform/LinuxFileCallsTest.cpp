@@ -497,21 +497,43 @@ TEST_F(RealFiles, FifosAndDevicesAreNeverOpened)
     }
 }
 
-TEST_F(RealFiles, TinyFilesRefuseSystemOnNtfs3g)
+// ntfs-3g shows a System file of 0 or 1 bytes as a fifo or socket, and one that begins
+// with an Interix magic as a symbolic link (`IntxLNK\1`, then the target in UTF-16) or a
+// device (`IntxCHR\0`, `IntxBLK\0`, then major and minor): such a file is refused System,
+// so that no click changes its type, and a file that only looks close takes it.
+TEST_F(RealFiles, FilesThatSystemWouldRetypeRefuseItOnNtfs3g)
 {
     if (store != Store::Ntfs3g)
-        GTEST_SKIP() << "only ntfs-3g reads tiny System files as Interix fifos and sockets";
+        GTEST_SKIP() << "only ntfs-3g reads System files as Interix types";
+    const std::string linkTarget = std::string("IntxLNK\1", 8) + std::string("/\0e\0t\0c\0", 8);
+    const std::string device = std::string(16, '\0');
     struct Case {
-        const char* content;
+        const char* name;
+        std::string content;
         bool takesSystem;
     };
-    for (const Case& c : {Case{"", false}, Case{"a", false}, Case{"ab", true}}) {
-        SCOPED_TRACE(std::string("size ") + std::to_string(std::strlen(c.content)));
-        std::string file = dir.File("tiny" + std::to_string(std::strlen(c.content)), 0644, c.content);
+    const Case cases[] = {
+        {"empty", "", false},
+        {"one byte", "a", false},
+        {"two bytes", "ab", true},
+        {"interix link", linkTarget, false},
+        {"interix character device", std::string("IntxCHR\0", 8) + device, false},
+        {"interix block device", std::string("IntxBLK\0", 8) + device, false},
+        {"link magic with another last byte", std::string("IntxLNK\2", 8) + std::string("/\0", 2), true},
+        {"device magic cut short", "IntxCHR", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = dir.File(c.name, 0644, c.content);
         AttributeWord start = Visible(calls.GetAttributes(file));
         EXPECT_EQ(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, start | S), c.takesSystem);
-        EXPECT_TRUE(calls.IsFile(file)) << "the file is still there to Linux";
+        struct stat st {};
+        ASSERT_EQ(lstat(file.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << "the file is still a regular file to Linux";
+        EXPECT_EQ(st.st_size, static_cast<off_t>(c.content.size()));
         EXPECT_EQ(Visible(calls.GetAttributes(file)), c.takesSystem ? start | S : start);
+        if (c.takesSystem) // back, so the folder can be removed as it was made
+            calls.ChangeAttributes(file, S, 0);
     }
 }
 
