@@ -23,11 +23,20 @@ namespace morvane {
 struct Entry {
     const char* path;
     int fd = -1;
+    // Where the calling thread keeps /proc/thread-self/fd open: the pinned descriptor's number
+    // (`procEntry`) is then a name one step long in that folder, which costs less to
+    // reach than the whole /proc name. -1 where there is none.
+    int procDir = -1;
+    const char* procEntry = nullptr;
 };
+
+// getxattr of the entry `at` without an ordinary descriptor: through `procDir` where the
+// kernel has getxattrat (Linux 6.13), through `path` otherwise.
+ssize_t GetXattrByName(const Entry& at, const char* name, void* value, size_t size);
 
 inline ssize_t GetXattr(const Entry& at, const char* name, void* value, size_t size)
 {
-    return at.fd >= 0 ? fgetxattr(at.fd, name, value, size) : getxattr(at.path, name, value, size);
+    return at.fd >= 0 ? fgetxattr(at.fd, name, value, size) : GetXattrByName(at, name, value, size);
 }
 inline int SetXattr(const Entry& at, const char* name, const void* value, size_t size)
 {

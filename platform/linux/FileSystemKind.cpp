@@ -24,8 +24,8 @@ int StatfsType(int fd, long& fsType)
 // Through the descriptor's /proc name: the xattr calls refuse an O_PATH descriptor.
 ssize_t NtfsAttrib(int fd)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
+    char name[40];
+    std::snprintf(name, sizeof name, "/proc/thread-self/fd/%d", fd);
     std::uint8_t word[4];
     return getxattr(name, "system.ntfs_attrib_be", word, sizeof word);
 }

@@ -1,6 +1,12 @@
 #include "OpenedEntry.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -18,6 +24,53 @@
 
 namespace morvane {
 namespace {
+
+// The calling thread's open /proc/thread-self/fd, opened on first use. A child of fork()
+// inherits the descriptor, which names the parent's thread and its descriptors: after a
+// fork every thread opens its own again.
+std::atomic<unsigned> forks{0};
+
+class ProcFdDir {
+public:
+    ~ProcFdDir()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    int Fd()
+    {
+        static const bool watching = pthread_atfork(nullptr, nullptr, [] { ++forks; }) == 0;
+        if (!watching)
+            return -1;
+        const unsigned now = forks.load(std::memory_order_relaxed);
+        if (fd_ < 0 || opened_ != now) {
+            if (fd_ >= 0)
+                close(fd_);
+            fd_ = open("/proc/thread-self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            opened_ = now;
+        }
+        return fd_;
+    }
+
+private:
+    int fd_ = -1;
+    unsigned opened_ = 0;
+};
+
+thread_local ProcFdDir procFdDir;
+
+// Whether this kernel has getxattrat: 0 not known yet, 1 yes, -1 no.
+std::atomic<int> hasGetxattrat{0};
+
+// The kernel's struct xattr_args, which Debian 12's headers lack.
+struct XattrArgs {
+    std::uint64_t value;
+    std::uint32_t size;
+    std::uint32_t flags;
+};
+#ifndef SYS_getxattrat
+constexpr long SYS_getxattrat = 464; // the same number on every architecture
+#endif
 
 void Close(int& fd)
 {
@@ -46,6 +99,20 @@ void FillStat(const struct statx& sx, struct stat& st)
 
 } // namespace
 
+ssize_t GetXattrByName(const Entry& at, const char* name, void* value, size_t size)
+{
+    if (at.procDir >= 0 && at.procEntry && hasGetxattrat.load(std::memory_order_relaxed) >= 0) {
+        XattrArgs args{reinterpret_cast<std::uintptr_t>(value), static_cast<std::uint32_t>(size), 0};
+        const long n = syscall(SYS_getxattrat, at.procDir, at.procEntry, 0, name, &args, sizeof args);
+        if (n >= 0 || errno != ENOSYS) {
+            hasGetxattrat.store(1, std::memory_order_relaxed);
+            return static_cast<ssize_t>(n);
+        }
+        hasGetxattrat.store(-1, std::memory_order_relaxed);
+    }
+    return getxattr(at.path, name, value, size);
+}
+
 OpenedEntry::OpenedEntry(std::string_view path, const std::function<void()>& opened)
 {
     if (path.find('\0') != std::string_view::npos)
@@ -67,13 +134,19 @@ OpenedEntry::OpenedEntry(std::string_view path, const std::function<void()>& ope
         mount_ = MountId{sx.stx_mnt_id, true};
     else if (sx.stx_mask & STATX_MNT_ID)
         mount_ = MountId{sx.stx_mnt_id, false};
-    std::snprintf(name_, sizeof name_, "/proc/self/fd/%d", pinned_);
+    std::snprintf(name_, sizeof name_, "/proc/thread-self/fd/%d", pinned_);
 }
 
 OpenedEntry::~OpenedEntry()
 {
     Close(readable_);
     Close(pinned_);
+}
+
+Entry OpenedEntry::At() const
+{
+    constexpr std::size_t prefix = sizeof "/proc/thread-self/fd/" - 1;
+    return Entry{name_, readable_, procFdDir.Fd(), name_ + prefix};
 }
 
 void OpenedEntry::OpenReadable()

@@ -35,14 +35,14 @@ public:
     // Reopens a regular file or folder for reading, where the caller may; the xattr calls
     // on a descriptor cost less than on the /proc name, and the FAT ioctls need one.
     void OpenReadable();
-    Entry At() const { return Entry{name_, readable_}; }
+    Entry At() const;
 
 private:
     int pinned_ = -1;
     int readable_ = -1;
     struct stat st_ {};
     MountId mount_ {};
-    char name_[32] = "";
+    char name_[40] = "";
 };
 
 } // namespace morvane
