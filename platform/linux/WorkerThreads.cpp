@@ -24,6 +24,10 @@ struct WorkerPool::Started {
 
     void Serve(unsigned thread)
     {
+        // A descriptor table of the thread's own: each look opens and closes one entry,
+        // and threads sharing one table wait on each other's opens and closes. What a job
+        // opens on a thread is used there alone (by its /proc/thread-self name).
+        (void)unshare(CLONE_FILES);
         std::uint64_t seen = 0;
         for (;;) {
             Job* current = nullptr;
