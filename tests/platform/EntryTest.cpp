@@ -102,7 +102,8 @@ TEST_F(EntryLooks, ExchangedNameCannotPoisonTheStoreOfAFileSystem)
     const std::string listed = dir.Folder("listed");
     const std::string link = dir / "link";
     const std::string unrelated = dir.File("unrelated");
-    ASSERT_EQ(symlink("/proc", link.c_str()), 0);
+    if (symlink("/proc", link.c_str()) != 0)
+        GTEST_SKIP() << "the file system of " << dir.Path() << " has no symbolic links";
 
     int exchanged = -1;
     StoreChooser stores(Queries(elsewhere, [&] { exchanged = ExchangeNames(listed, link); }));
@@ -144,7 +145,8 @@ TEST_F(EntryLooks, FatReadNeverOpensWhatTheNameWasSwappedTo)
         ran = true;
         const std::string shown = dir.File(std::string("shown ") + n.name);
         const std::string swap = dir / (std::string("swap ") + n.name);
-        ASSERT_EQ(symlink(node.c_str(), swap.c_str()), 0);
+        if (symlink(node.c_str(), swap.c_str()) != 0)
+            GTEST_SKIP() << "the file system of " << dir.Path() << " has no symbolic links";
         const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         ASSERT_GE(watch, 0);
         ASSERT_GE(inotify_add_watch(watch, node.c_str(), IN_OPEN), 0);
