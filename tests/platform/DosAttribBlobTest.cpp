@@ -139,7 +139,7 @@ void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.name; }
 std::vector<RewriteCase> RewriteCases()
 {
     return {
-        // New blobs: version 3 whose string and body agree, the string at least two digits.
+        // New blobs: version 3 whose string and body agree, the string of 2, 3, 6 or 7 digits.
         {"new_file", std::nullopt, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE, false,
          {'0', 'x', '2', '2', 0, 0, 3, 0, 3, 0, 0, 0, 0x01, 0, 0, 0, 0x22, 0, 0, 0, ZERO4, ZERO8, ZERO8, ZERO8, ZERO8}},
         {"new_folder", std::nullopt, FILE_ATTRIBUTE_SYSTEM, true,
