@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <pthread.h>
-#include <sys/syscall.h>
-#include <sys/xattr.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 // Debian 12's headers know the reusable mount id (Linux 5.8) but not the unique one
@@ -104,11 +104,14 @@ ssize_t GetXattrByName(const Entry& at, const char* name, void* value, size_t si
     if (at.procDir >= 0 && at.procEntry && hasGetxattrat.load(std::memory_order_relaxed) >= 0) {
         XattrArgs args{reinterpret_cast<std::uintptr_t>(value), static_cast<std::uint32_t>(size), 0};
         const long n = syscall(SYS_getxattrat, at.procDir, at.procEntry, 0, name, &args, sizeof args);
-        if (n >= 0 || errno != ENOSYS) {
+        if (n >= 0 || errno == ENODATA || errno == ERANGE) {
             hasGetxattrat.store(1, std::memory_order_relaxed);
             return static_cast<ssize_t>(n);
         }
-        hasGetxattrat.store(-1, std::memory_order_relaxed);
+        if (errno == ENOSYS)
+            hasGetxattrat.store(-1, std::memory_order_relaxed);
+        // Any other refusal (a filter that does not know the call, say) is asked again in
+        // the form every kernel takes, which gives the store's own answer.
     }
     return getxattr(at.path, name, value, size);
 }
