@@ -99,6 +99,7 @@ std::string Hex(AttributeWord word)
     return text;
 }
 
+
 // Runs `job` in a child that has become the plain user and returns what it reported:
 // empty when every step went as expected.
 std::string AsPlainUser(const std::function<std::string()>& job)
