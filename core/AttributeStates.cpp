@@ -1,5 +1,7 @@
 #include "AttributeStates.h"
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 namespace morvane {
@@ -60,7 +62,8 @@ ListReading ReadList(std::string_view list, FileCalls& files, RowStates shown)
     ForEachPath(list, count, [&](std::string_view path) { paths.push_back(path); });
     std::vector<PathLook> looks(paths.size());
     WalkControl walk;
-    files.LookAll(paths, looks, walk);
+    const std::size_t asked = PathsToAsk(paths); // a path with a NUL stays Missing
+    files.LookAll(std::span(paths).first(asked), std::span(looks).first(asked), walk);
     return FoldLooks(looks, shown);
 }
 
@@ -73,7 +76,7 @@ void ApplyToPaths(std::string_view list, PathCount count, std::size_t position, 
     paths.reserve(count);
     ForEachPath(list, count, [&](std::string_view path) { paths.push_back(path); });
     WalkControl walk;
-    files.ChangeAll(paths, bit, value, walk);
+    files.ChangeAll(std::span(paths).first(PathsToAsk(paths)), bit, value, walk);
 }
 
 RowStates ClearChecks(RowStates states)

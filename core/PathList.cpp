@@ -38,6 +38,16 @@ PathCount CountPaths(std::string_view list)
     return 1 + static_cast<PathCount>(std::count(list.begin(), list.end(), PathSeparator));
 }
 
+bool HoldsNul(std::string_view path)
+{
+    return path.find('\0') != std::string_view::npos;
+}
+
+std::size_t PathsToAsk(std::span<const std::string_view> paths)
+{
+    return static_cast<std::size_t>(std::find_if(paths.begin(), paths.end(), HoldsNul) - paths.begin());
+}
+
 PathCheck CheckOfKinds(std::span<const EntryKind> kinds)
 {
     PathCheck check;
@@ -58,7 +68,8 @@ PathCheck CheckPaths(std::string_view list, FileCalls& files)
     ForEachPath(list, count, [&](std::string_view path) { paths.push_back(path); });
     std::vector<EntryKind> kinds(paths.size(), EntryKind::Missing);
     WalkControl walk;
-    files.CheckAll(paths, kinds, walk);
+    const std::size_t asked = PathsToAsk(paths); // a path with a NUL stays Missing
+    files.CheckAll(std::span(paths).first(asked), std::span(kinds).first(asked), walk);
     return CheckOfKinds(kinds);
 }
 

@@ -32,6 +32,15 @@ void TakeFirstPath(std::string_view& list, std::string_view& path);
 // The empty text holds no path; any other one path more than it has bars.
 PathCount CountPaths(std::string_view list);
 
+// A path holding a NUL names nothing: no file name can hold one, and the system's calls,
+// which take a name up to its first NUL, would look at a shorter path instead. Such a
+// path is never handed to the file calls.
+bool HoldsNul(std::string_view path);
+
+// How many of `paths`, from the first, a walk hands to the file calls: those before the
+// first that holds a NUL.
+std::size_t PathsToAsk(std::span<const std::string_view> paths);
+
 struct PathCheck {
     bool valid = false;
     // Paths counted up to the first invalid one, or all of them when the list is valid.

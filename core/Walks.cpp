@@ -109,7 +109,8 @@ LiveCheck CheckListLive(std::string_view list, FileCalls& files, WalkWaiter& wai
     auto walk = std::make_shared<Walk>(list);
     LiveCheck live;
     live.whole = WaitForWalk(files, WalkStage::Check, walk->kinds.size(), waiter, [walk, &files](WalkControl& control) {
-        files.CheckAll(walk->owned.paths, walk->kinds, control);
+        const std::size_t asked = PathsToAsk(walk->owned.paths); // a path with a NUL stays Missing
+        files.CheckAll(std::span(walk->owned.paths).first(asked), std::span(walk->kinds).first(asked), control);
     });
     if (live.whole)
         live.check = CheckOfKinds(walk->kinds);
@@ -126,7 +127,8 @@ LiveReading ReadListLive(std::string_view list, FileCalls& files, RowStates show
     auto walk = std::make_shared<Walk>(list);
     LiveReading live{{{}, shown}, false};
     live.whole = WaitForWalk(files, WalkStage::Read, walk->looks.size(), waiter, [walk, &files](WalkControl& control) {
-        files.LookAll(walk->owned.paths, walk->looks, control);
+        const std::size_t asked = PathsToAsk(walk->owned.paths); // a path with a NUL stays Missing
+        files.LookAll(std::span(walk->owned.paths).first(asked), std::span(walk->looks).first(asked), control);
     });
     if (live.whole)
         live.reading = FoldLooks(walk->looks, shown);
@@ -140,7 +142,7 @@ bool ApplyLive(std::string_view list, PathCount count, std::size_t position, Che
     const AttributeWord value = state == CheckState::Unchecked ? 0 : bit;
     auto walk = std::make_shared<OwnedPaths>(list, count);
     return WaitForWalk(files, WalkStage::Write, walk->paths.size(), waiter, [walk, &files, bit, value](WalkControl& control) {
-        files.ChangeAll(walk->paths, bit, value, control);
+        files.ChangeAll(std::span(walk->paths).first(PathsToAsk(walk->paths)), bit, value, control);
     });
 }
 

@@ -1,22 +1,23 @@
 #pragma once
-// The file calls on Linux. Existence tests and reads go by name; every change opens its
-// path once and then acts only on that open entry, so what is read from one inode is
-// never written to another, however the names around it move, and holds that inode
-// against every other change of it. A long walk (check, look or change) is spread over a
-// pool of threads of the object's own, which also runs the walks the window must not
-// wait for; every one-path call runs on the caller's thread.
+// The file calls on Linux. Existence tests go by name; every look and every change opens
+// its path once and then asks only that open entry, so what is read from one inode is
+// never written to another, nor taken for another's, however the names around it move;
+// a change also holds its inode against every other change of it. A long walk (check,
+// look or change) is spread over threads of the object's own, each with a descriptor
+// table of its own; another pool, whose threads share the process's table, runs the
+// walks the window must not wait for. Every one-path call runs on the caller's thread.
 
 #include "BatchLooks.h"
 #include "EntryGuard.h"
 #include "FileCalls.h"
-#include "PathCalls.h"
 #include "FileSystemKind.h"
+#include "PathCalls.h"
 #include "WorkerPool.h"
 
 #include <functional>
 #include <mutex>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 namespace morvane {
 
@@ -25,7 +26,7 @@ public:
     // `opened` runs in each change right after the path is opened, before anything is read
     // or written: tests exchange names there to show that the change stays on its entry.
     explicit LinuxFileCalls(std::function<void()> opened = {}, ReadSpread spread = DefaultReadSpread())
-        : opened_(std::move(opened)), spread_(spread), pool_(spread.threads), changes_(spread.threads, true)
+        : opened_(std::move(opened)), spread_(spread), pool_(spread.threads, true), walks_(1)
     {
     }
     explicit LinuxFileCalls(ReadSpread spread) : LinuxFileCalls({}, spread) {}
@@ -48,11 +49,14 @@ private:
     std::mutex storesLock_; // walks may run at once: one held, the next on free threads
     StoreChooser stores_;
     EntryGuard guard_;
-    // The changes' own threads, each with a descriptor table of its own, so that their
-    // opens and closes do not queue on the process's.
-    WorkerPool changes_;
     const ReadSpread spread_;
+    // The walks' threads, each holding its descriptors in a table of its own: every look
+    // and change opens and closes an entry, and threads sharing the process's one table
+    // queue on its lock.
     WorkerPool pool_;
+    // The threads that start a walk and wake the window when it ends: they share the
+    // process's table, as the toolkit's wake-up does.
+    WorkerPool walks_;
 };
 
 } // namespace morvane

@@ -172,7 +172,7 @@ TEST_F(WalkTest, TheSameListDroppedAfterAStopIsReadAgain)
     files.Open();
     ASSERT_TRUE(files.AwaitWalks());
     memory.Add("a", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN);
-    form->FormDropFiles(form.get(), {"a", "b", "c"});
+    form->FormDropFiles(form.get(), {"a", "b", "c"}, {});
     EXPECT_EQ(Status(), "3 файл(ов)");
     EXPECT_TRUE(form->attrChange->Enabled());
     EXPECT_EQ(form->attrChange->State(HiddenRow), TCheckBoxState::cbGrayed) << "the list was not read again";
