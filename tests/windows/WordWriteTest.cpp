@@ -3,6 +3,7 @@
 // program's imports of the handle's read and of the write are pointed at stand-ins: the
 // read reports the word of the case, the write records the basic information it gets.
 #include "FileCalls.h"
+#include "PathCalls.h"
 #include "ImportSlots.h"
 #include "TestFolders.h"
 
