@@ -6,7 +6,7 @@
 # then starts in a virtual X server, with its open dialog in Russian. Then the
 # package is built again from two copies of the sources at two other paths, one
 # built inside its copy and one beside it, each with cpack run twice: all four
-# packages are the same bytes.
+# packages are the same bytes, and the same as this build folder's.
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(realpath "$1") source=$(realpath "$2")
@@ -108,9 +108,10 @@ copy_sources() {
     fi
 }
 # Configures and builds the program alone (no tests, no benchmarks) from $1 in $2,
-# then packs it twice into $3 and $3-again.
+# of the build type this build folder has, then packs it twice into $3 and $3-again.
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 package_copy() {
-    cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_TESTS=OFF -DMORVANE_BENCH=OFF \
+    cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DMORVANE_TESTS=OFF -DMORVANE_BENCH=OFF \
         >"$work/copy.log" 2>&1 && cmake --build "$2" -j 6 >>"$work/copy.log" 2>&1 ||
         { tail -30 "$work/copy.log" >&2; fail "the copy at $1 does not build"; }
     for out in "$3" "$3-again"; do
@@ -125,7 +126,8 @@ copy_sources "$work/second-copy/src"
 package_copy "$work/first/morvane" "$work/first/morvane/build/default" "$work/first/out"
 package_copy "$work/second-copy/src" "$work/second-copy/elsewhere" "$work/second-copy/out"
 first=("$work"/first/out/*.deb)
-for other in "$work"/first/out-again/*.deb "$work"/second-copy/out/*.deb "$work"/second-copy/out-again/*.deb; do
+for other in "$work"/first/out-again/*.deb "$work"/second-copy/out/*.deb "$work"/second-copy/out-again/*.deb \
+             "$deb"; do
     cmp "${first[0]}" "$other" >/dev/null && continue
     for member in control.tar.gz data.tar.gz; do
         cmp -s <(ar p "${first[0]}" $member) <(ar p "$other" $member) || echo "$member differs" >&2
@@ -136,4 +138,4 @@ for other in "$work"/first/out-again/*.deb "$work"/second-copy/out/*.deb "$work"
         sed 's/^/bytes of the program that differ: /' >&2
     fail "${other#"$work"/} differs from first/out/$(basename "${first[0]}")"
 done
-echo "two copies at two paths, each packed twice: the same $(stat -c %s "${first[0]}") bytes ($((SECONDS - started)) s)"
+echo "two copies at two paths, each packed twice, and this build folder: the same $(stat -c %s "${first[0]}") bytes ($((SECONDS - started)) s)"
