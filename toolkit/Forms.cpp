@@ -1,7 +1,6 @@
 #include "Forms.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 Backend* installedBackend = nullptr;
@@ -201,10 +200,8 @@ void TApplication::EndWait()
 
 bool TApplication::PumpWait(int milliseconds, bool holdInput)
 {
-    bool escape = std::exchange(escapeQueued_, false);
-    if (ApplicationPeer* peer = Peer())
-        escape = peer->PumpWait(milliseconds, holdInput) || escape;
-    return escape;
+    ApplicationPeer* peer = Peer();
+    return peer && peer->PumpWait(milliseconds, holdInput);
 }
 
 std::function<void()> TApplication::Waker()

@@ -133,21 +133,18 @@ public:
     void EndBusy();
 
     // Waiting for work on other threads with the windows painting and only Esc acting
-    // (ApplicationPeer::BeginWait). Without a backend a pump returns at once, and Esc is
-    // what PressEscape queued.
+    // (ApplicationPeer::BeginWait). Without a backend a pump returns at once and no Esc
+    // comes.
     void BeginWait();
     void EndWait();
     bool PumpWait(int milliseconds, bool holdInput);
     std::function<void()> Waker();
-    // An Esc for the next PumpWait, as a user's key would give it.
-    void PressEscape() { escapeQueued_ = true; }
 
 private:
     ApplicationPeer* Peer() const;
     std::string title_;
     TForm* mainForm_ = nullptr;
     int busy_ = 0;
-    bool escapeQueued_ = false;
 };
 
 extern TApplication* Application;
