@@ -23,6 +23,7 @@ void LineEditor::Assign(std::string text)
     caret_ = anchor_ = origin_ = 0;
     history_.clear();
     done_ = 0;
+    typingGoesOn_ = false;
     Changed();
 }
 
@@ -99,13 +100,20 @@ void LineEditor::Move(Motion motion, bool extend)
 
 void LineEditor::MoveTo(std::size_t position, bool extend)
 {
+    typingGoesOn_ = false;
     caret_ = std::min(position, text_.size());
     if (!extend)
         anchor_ = caret_;
 }
 
+void LineEditor::Place(std::size_t position)
+{
+    caret_ = anchor_ = std::min(position, text_.size());
+}
+
 void LineEditor::SelectAll()
 {
+    typingGoesOn_ = false;
     anchor_ = 0;
     caret_ = text_.size();
 }
@@ -136,10 +144,11 @@ bool LineEditor::Splice(std::size_t from, std::size_t to, std::string_view with,
         MoveTo(from + with.size(), false);
         return false;
     }
+    const bool typingGoesOn = typingGoesOn_;
     history_.resize(done_); // a new edit drops what could be redone
     Step* last = history_.empty() ? nullptr : &history_.back();
     const bool noSelection = !HasSelection();
-    if (last && kind == EditKind::Typing && last->kind == kind && removed.empty() && noSelection &&
+    if (last && kind == EditKind::Typing && last->kind == kind && removed.empty() && noSelection && typingGoesOn &&
         last->at + last->inserted.size() == from) {
         last->inserted.append(with);
     } else if (last && kind == EditKind::Erasing && last->kind == kind && noSelection && last->inserted.empty() &&
@@ -155,7 +164,8 @@ bool LineEditor::Splice(std::size_t from, std::size_t to, std::string_view with,
     }
     done_ = history_.size();
     text_.replace(from, to - from, with);
-    MoveTo(from + with.size(), false);
+    Place(from + with.size());
+    typingGoesOn_ = kind == EditKind::Typing;
     origin_ = std::min(origin_, from);
     Changed();
     return true;
@@ -169,6 +179,7 @@ bool LineEditor::Undo()
     text_.replace(step.at, step.inserted.size(), step.removed);
     caret_ = std::min(step.caretBefore, text_.size());
     anchor_ = std::min(step.anchorBefore, text_.size());
+    typingGoesOn_ = false;
     origin_ = std::min(origin_, step.at);
     Changed();
     return true;

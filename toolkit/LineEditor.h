@@ -15,8 +15,9 @@
 class LineEditor {
 public:
     enum class Motion { CharLeft, CharRight, WordLeft, WordRight, Home, End };
-    // Typing merges into the previous step of the same kind, so one undo takes back
-    // a typed word; anything else is a step of its own.
+    // Typing merges into the previous typing step while it goes on at the caret where
+    // that typing left it, so one undo takes back a typed word; a move of the caret
+    // in between, or any other edit, starts a step of its own.
     enum class EditKind { Typing, Erasing, Other };
     // The pixel width of one character as the view draws it.
     using CharWidth = std::function<double(char32_t)>;
@@ -79,10 +80,14 @@ private:
     std::size_t WordRightOf(std::size_t position) const;
     bool IsWordCharAt(std::size_t position) const;
     void Changed();
+    void Place(std::size_t position);
 
     std::string text_;
     std::size_t caret_ = 0, anchor_ = 0, origin_ = 0;
     std::uint64_t revision_ = 0;
     std::vector<Step> history_;
     std::size_t done_ = 0; // steps in effect; those after it can be redone
+    // Whether the caret is still where the last typing step left it: only then does
+    // typing grow that step.
+    bool typingGoesOn_ = false;
 };
