@@ -461,8 +461,11 @@ void QtEditBox::contextMenuEvent(QContextMenuEvent* event)
 
 void QtEditBox::focusInEvent(QFocusEvent* event)
 {
-    // Reached by Tab, the box selects its whole text, as system edit boxes do.
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+    // Reached by a Tab the user pressed, the box selects its whole text, as system edit
+    // boxes do; a focus moved from code keeps the caret and the text safe from the
+    // next key.
+    const bool tab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (tab && FocusMovedByTabKey())
         edit_.Edit([](LineEditor& e) { e.SelectAll(); });
     QWidget::focusInEvent(event);
     AfterInput();

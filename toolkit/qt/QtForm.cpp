@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
 #include <QUrl>
@@ -16,6 +17,23 @@
 
 namespace qtbackend {
 namespace {
+
+bool tabKeyMoving = false;
+
+// Tab and Shift+Tab as QWidget reads them: without Ctrl or Alt.
+std::optional<bool> TabKeyForward(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return std::nullopt;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return std::nullopt;
+    if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)))
+        return false;
+    if (key->key() == Qt::Key_Tab)
+        return true;
+    return std::nullopt;
+}
 
 // The dropped files' names as the file system holds them. They are taken from the
 // URL's encoded form, where every byte of the name is kept, percent-encoded where it
@@ -60,11 +78,39 @@ public:
         FollowFrame();
     }
 
+    // Tab pressed in one of the window's controls moves the focus here, where it is
+    // known to come from the key.
+    void WatchTabKey(QWidget* control) { control->installEventFilter(this); }
+
 protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const std::optional<bool> forward = TabKeyForward(event);
+        if (!forward)
+            return false;
+        MoveFocusByTabKey(*forward);
+        return true;
+    }
+
+    // The focus moves on only by Tab. A control that loses it otherwise, because it was
+    // disabled or hidden, leaves it with the window, as a system control leaves it:
+    // keys typed then reach no control, and Tab goes on into the next one.
+    bool focusNextPrevChild(bool next) override
+    {
+        if (tabKeyMoving)
+            return QWidget::focusNextPrevChild(next);
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
     // The window manager frames the window without moving its client area, so no move
     // tells of the frame: the first paint, once the framed window is mapped, does.
     bool event(QEvent* event) override
     {
+        if (const std::optional<bool> forward = TabKeyForward(event)) {
+            MoveFocusByTabKey(*forward);
+            return true;
+        }
         const bool handled = QWidget::event(event);
         switch (event->type()) {
         case QEvent::Move:
@@ -91,6 +137,14 @@ protected:
     }
 
 private:
+    void MoveFocusByTabKey(bool next)
+    {
+        const bool outer = tabKeyMoving;
+        tabKeyMoving = true;
+        focusNextPrevChild(next);
+        tabKeyMoving = outer;
+    }
+
     void FollowFrame()
     {
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -134,6 +188,7 @@ public:
         QWidget* previous = nullptr;
         for (ControlPeer* peer : order) {
             QWidget* next = PeerWidget(peer);
+            formWidget_->WatchTabKey(next);
             if (previous)
                 QWidget::setTabOrder(previous, next);
             previous = next;
@@ -183,6 +238,11 @@ private:
 };
 
 } // namespace
+
+bool FocusMovedByTabKey()
+{
+    return tabKeyMoving;
+}
 
 std::unique_ptr<FormPeer> QtBackend::CreateForm(TForm& form)
 {
