@@ -18,7 +18,9 @@ bool IsContinuation(char byte)
 // place, instead of the first of them copying the whole list.
 void LineEditor::Assign(std::string text)
 {
-    text_ = std::move(text);
+    std::string old = std::exchange(text_, std::move(text));
+    if (recording_)
+        changes_.push_back({0, std::move(old), text_.size(), true});
     text_.reserve(text_.size() + text_.size() / 16 + 64);
     caret_ = anchor_ = origin_ = 0;
     history_.clear();
@@ -145,6 +147,7 @@ bool LineEditor::Splice(std::size_t from, std::size_t to, std::string_view with,
         return false;
     }
     const bool typingGoesOn = typingGoesOn_;
+    Record(from, removed, with.size());
     history_.resize(done_); // a new edit drops what could be redone
     Step* last = history_.empty() ? nullptr : &history_.back();
     const bool noSelection = !HasSelection();
@@ -176,6 +179,7 @@ bool LineEditor::Undo()
     if (!CanUndo())
         return false;
     const Step& step = history_[--done_];
+    Record(step.at, step.inserted, step.removed.size());
     text_.replace(step.at, step.inserted.size(), step.removed);
     caret_ = std::min(step.caretBefore, text_.size());
     anchor_ = std::min(step.anchorBefore, text_.size());
@@ -190,6 +194,7 @@ bool LineEditor::Redo()
     if (!CanRedo())
         return false;
     const Step& step = history_[done_++];
+    Record(step.at, step.removed, step.inserted.size());
     text_.replace(step.at, step.removed.size(), step.inserted);
     MoveTo(step.at + step.inserted.size(), false);
     origin_ = std::min(origin_, step.at);
@@ -239,4 +244,22 @@ void LineEditor::ScrollToCaret(double width, double caretWidth, const CharWidth&
 void LineEditor::Changed()
 {
     ++revision_;
+}
+
+void LineEditor::RecordChanges(bool on)
+{
+    recording_ = on;
+    if (!on)
+        changes_.clear();
+}
+
+std::vector<LineEditor::Change> LineEditor::TakeChanges()
+{
+    return std::exchange(changes_, {});
+}
+
+void LineEditor::Record(std::size_t at, std::string_view removed, std::size_t inserted)
+{
+    if (recording_)
+        changes_.push_back({at, std::string(removed), inserted, false});
 }

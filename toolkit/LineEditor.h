@@ -35,6 +35,19 @@ public:
     // is still current.
     std::uint64_t Revision() const { return revision_; }
 
+    // A change of the text: at byte `at`, `removed` gave way to the `inserted` bytes
+    // that follow `at` now; `whole` for a text set from code.
+    struct Change {
+        std::size_t at;
+        std::string removed;
+        std::size_t inserted;
+        bool whole;
+    };
+    // With recording on, every change of the text is kept until taken, so that a view
+    // can tell what changed (assistive technology asks) without a copy of the text.
+    void RecordChanges(bool on);
+    std::vector<Change> TakeChanges();
+
     // A text set from code: caret and view at its start, no selection, no history.
     void Assign(std::string text);
 
@@ -80,6 +93,7 @@ private:
     std::size_t WordRightOf(std::size_t position) const;
     bool IsWordCharAt(std::size_t position) const;
     void Changed();
+    void Record(std::size_t at, std::string_view removed, std::size_t inserted);
     void Place(std::size_t position);
 
     std::string text_;
@@ -90,4 +104,6 @@ private:
     // Whether the caret is still where the last typing step left it: only then does
     // typing grow that step.
     bool typingGoesOn_ = false;
+    bool recording_ = false;
+    std::vector<Change> changes_;
 };

@@ -90,10 +90,10 @@ struct Step {
 Step Typed(std::string text) { return {Step::Type, std::move(text)}; }
 Step Moved(LineEditor::Motion motion) { return {Step::Move, {}, motion}; }
 Step Clicked(std::size_t at) { return {Step::MoveTo, {}, LineEditor::Motion::Home, at}; }
-const Step Backspace{Step::EraseBack};
-const Step AllSelected{Step::SelectAll};
-const Step Undone{Step::Undo};
-const Step Redone{Step::Redo};
+const Step Backspace{Step::EraseBack, {}};
+const Step AllSelected{Step::SelectAll, {}};
+const Step Undone{Step::Undo, {}};
+const Step Redone{Step::Redo, {}};
 
 struct UndoCase {
     const char* name;

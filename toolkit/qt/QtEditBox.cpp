@@ -81,6 +81,8 @@ QtEditBox::QtEditBox(TEdit& edit, QWidget* parent) : QWidget(parent), edit_(edit
     setAutoFillBackground(false);
     // Files dropped here go to the window, which joins them like the dialog.
     setAcceptDrops(false);
+    // What changed is told to assistive technology as it happens.
+    edit_.Edit([](LineEditor& e) { e.RecordChanges(true); });
 }
 
 QtEditBox::~QtEditBox() = default;
@@ -641,20 +643,59 @@ void QtEditBox::Paste(bool primary)
     edit_.Edit([&](LineEditor& e) { e.Insert(text); });
 }
 
+// As a line edit tells it: each change of the text as the text removed and the text
+// inserted at its place (a text set from code as one update), then the selection when
+// it changed, or else the caret when it moved. Offsets count UTF-16 units of the whole
+// text, as the interface does; they are worked out only while someone listens.
 void QtEditBox::NotifyAccessibility(bool textChanged)
 {
-    const bool changed = textChanged || notifiedRevision_ != edit_.Editor().Revision();
-    notifiedRevision_ = edit_.Editor().Revision();
+    std::vector<LineEditor::Change> changes;
+    edit_.Edit([&](LineEditor& e) { changes = e.TakeChanges(); });
+    const LineEditor& editor = edit_.Editor();
+    const bool changed = textChanged || notifiedRevision_ != editor.Revision();
+    const std::pair<std::size_t, std::size_t> before = notifiedSelection_;
+    const std::size_t caretBefore = notifiedCaret_;
+    notifiedRevision_ = editor.Revision();
+    notifiedSelection_ = {editor.SelectionStart(), editor.SelectionEnd()};
+    notifiedCaret_ = editor.Caret();
     if (!QAccessible::isActive())
         return;
-    if (changed) {
-        QAccessibleValueChangeEvent changed(this, QVariant());
-        QAccessible::updateAccessibility(&changed);
+    const std::string& text = editor.Text();
+    for (const LineEditor::Change& change : changes) {
+        const std::size_t at = std::min(change.at, text.size());
+        const QString removed = ToQString(change.removed);
+        const QString inserted = ToQString(text.substr(at, change.inserted));
+        const int offset = Utf16Length(editor, 0, at);
+        if (change.whole) {
+            QAccessibleTextUpdateEvent updated(this, 0, removed, inserted);
+            QAccessible::updateAccessibility(&updated);
+            continue;
+        }
+        if (!removed.isEmpty()) {
+            QAccessibleTextRemoveEvent gone(this, offset, removed);
+            QAccessible::updateAccessibility(&gone);
+        }
+        if (!inserted.isEmpty()) {
+            QAccessibleTextInsertEvent come(this, offset, inserted);
+            QAccessible::updateAccessibility(&come);
+        }
     }
-    // Offsets count UTF-16 units of the whole text, as the interface does.
-    const LineEditor& editor = edit_.Editor();
-    QAccessibleTextCursorEvent moved(this, Utf16Length(editor, 0, editor.Caret()));
-    QAccessible::updateAccessibility(&moved);
+    if (changed) {
+        QAccessibleValueChangeEvent value(this, QVariant());
+        QAccessible::updateAccessibility(&value);
+    }
+    const int caret = Utf16Length(editor, 0, editor.Caret());
+    const bool selectionMoved = notifiedSelection_ != before || (changed && editor.HasSelection());
+    if (selectionMoved && (editor.HasSelection() || before.first != before.second)) {
+        const int start = editor.HasSelection() ? Utf16Length(editor, 0, editor.SelectionStart()) : caret;
+        const int end = start + Utf16Length(editor, editor.SelectionStart(), editor.SelectionEnd());
+        QAccessibleTextSelectionEvent selected(this, start, end);
+        selected.setCursorPosition(caret);
+        QAccessible::updateAccessibility(&selected);
+    } else if (changed || notifiedCaret_ != caretBefore) {
+        QAccessibleTextCursorEvent moved(this, caret);
+        QAccessible::updateAccessibility(&moved);
+    }
 }
 
 } // namespace qtbackend
