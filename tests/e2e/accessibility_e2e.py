@@ -7,7 +7,10 @@ window is a frame; the check list a list of four check boxes named by their capt
 only Archive checked; the edit box named, its description the status line. Then clicks
 the Hidden box with xdotool, hears the "checked" state change and the item's focus, and
 reads Hidden checked, selected and focused; adds a second, plain file to the list and
-reads Hidden mixed ("indeterminate") and the new count in the description.
+reads Hidden mixed ("indeterminate") and the new count in the description; toggles System
+through its action. Then, in the edit box, hears a typed character inserted, a word erased
+and all selected as text events; and with a listed file gone, a click on a box is refused,
+the focus leaves the list for no control, and a key typed then leaves the text as it was.
 
 Usage (inside xvfb-run and dbus-run-session): accessibility_e2e.py PROGRAM ATTRIBUTE_WORD_TOOL
 Exits 77 (skipped) where the temporary folder keeps no attribute words.
@@ -31,6 +34,7 @@ TRIES = 200  # looks a tenth of a second apart before a step gives up
 
 failures = []
 heard = []  # (event type, source name, detail1) in the order they came
+texts = []  # (event type, offset, length, text) of the edit box's text events
 
 
 def check(name, ok, detail=""):
@@ -58,6 +62,16 @@ def until(condition):
 
 def listen(event):
     heard.append((event.type, event.source.name if event.source else None, event.detail1))
+
+
+def listen_text(event):
+    data = event.any_data if isinstance(event.any_data, str) else None
+    texts.append((str(event.type), event.detail1, event.detail2, data))
+
+
+def edit_text(edit):
+    text = edit.queryText()
+    return text.getText(0, text.characterCount)
 
 
 def states(accessible):
@@ -116,6 +130,8 @@ def main():
 
         pyatspi.Registry.registerEventListener(listen, "object:state-changed:checked",
                                                "object:state-changed:focused")
+        pyatspi.Registry.registerEventListener(listen_text, "object:text-changed:insert", "object:text-changed:delete",
+                                               "object:text-selection-changed")
         app_process = subprocess.Popen([program, one],
                                        env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
         check("the program appears on the accessibility bus", until(lambda: application() is not None))
@@ -131,6 +147,7 @@ def main():
         check("the check list is a list", check_list is not None)
         if failures:
             return 1
+        check("named «Атрибуты»", check_list.name == "Атрибуты", check_list.name)
         items = list(check_list)
         check("of four check boxes", [i.getRole() for i in items] == [pyatspi.ROLE_CHECK_BOX] * 4,
               [i.getRoleName() for i in items])
@@ -141,6 +158,10 @@ def main():
         check("the edit box is named", edit is not None and edit.name == EDIT_NAME, edit and edit.name)
         check("and described by the status line", edit is not None and edit.description == "1 файл(ов)",
               edit and edit.description)
+        # Qt's bridge tells no "single line" of any text; a one-line text is one that is
+        # not multi-line.
+        check("an editable one-line text", edit is not None and "editable" in states(edit)
+              and "multi line" not in states(edit), edit and states(edit))
 
         window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Morvane"],
                                 capture_output=True, text=True, timeout=30).stdout.split()[0]
@@ -162,6 +183,7 @@ def main():
         check("the tree reads Hidden checked", until(lambda: item_states(items) == "UCUC"), item_states(items))
         check("selected and focused", {"selected", "focused"} <= states(hidden), states(hidden))
         check("no other item selected", all("selected" not in states(i) for i in items if i != hidden))
+        check("every item selectable", all("selectable" in states(i) for i in items), [states(i) for i in items])
         check("the file is hidden on disk", word_has(wordtool, one, 0x2))
 
         # The second file is not hidden: with both listed, Hidden is mixed.
@@ -185,6 +207,45 @@ def main():
             check("the toggle reads System checked", until(lambda: item_states(items) == "CMUC"), item_states(items))
             system_on = [word_has(wordtool, path, 0x4) for path in (one, two)]
             check("and puts System on both files on disk", system_on == [True, True], system_on)
+
+        # The edit box tells what each key does to its text, in characters.
+        listed = one + "|" + two
+        # Away from the last click on the box, and after the double-click time, which
+        # would open the dialog.
+        time.sleep(1)
+        subprocess.run(["xdotool", "mousemove", str(left + 200), str(top + 17), "click", "1"], check=True)
+        subprocess.run(["xdotool", "key", "End"], check=True)
+        texts.clear()
+        subprocess.run(["xdotool", "type", "x"], check=True)
+        check("a typed character is heard inserted where it went",
+              until(lambda: ("object:text-changed:insert", len(listed), 1, "x") in texts), texts)
+        texts.clear()
+        subprocess.run(["xdotool", "key", "ctrl+BackSpace"], check=True)
+        check("a word erased is heard deleted, with its text",
+              until(lambda: ("object:text-changed:delete", len(listed) - 3, 4, "twox") in texts), texts)
+        subprocess.run(["xdotool", "type", "two"], check=True)
+        check("the list is typed back", until(lambda: edit_text(edit) == listed), edit_text(edit))
+        texts.clear()
+        subprocess.run(["xdotool", "key", "ctrl+a"], check=True)
+        check("selecting all is heard", until(lambda: any(t[0] == "object:text-selection-changed" for t in texts)),
+              texts)
+        selection = edit.queryText().getSelection(0)
+        check("and reads as the whole text selected", tuple(selection) == (0, len(listed)), selection)
+
+        # A file gone since the list was checked: a click on a box writes nothing, the list
+        # is disabled, and the focus it had goes to no control. The next key changes nothing.
+        check("the list is enabled again", until(lambda: "enabled" in states(check_list)), states(check_list))
+        os.remove(two)
+        subprocess.run(["xdotool", "mousemove", str(left + LIST_LEFT + 5),
+                        str(top + LIST_TOP + HIDDEN_ROW * ROW + ROW // 2), "click", "1"], check=True)
+        check("a click with a file gone is refused", until(lambda: "enabled" not in states(check_list)),
+              states(check_list))
+        check("the edit box has not taken the focus", "focused" not in states(edit), states(edit))
+        subprocess.run(["xdotool", "type", "z"], check=True)
+        subprocess.run(["xdotool", "key", "BackSpace"], check=True)
+        time.sleep(0.5)
+        pump()
+        check("and the next keys leave its text as it was", edit_text(edit) == listed, edit_text(edit))
     finally:
         if app_process is not None:
             app_process.terminate()
