@@ -232,6 +232,16 @@ def main():
         selection = edit.queryText().getSelection(0)
         check("and reads as the whole text selected", tuple(selection) == (0, len(listed)), selection)
 
+        # A screen reader edits the text as typing would: the list follows each edit.
+        editable = edit.queryEditableText()
+        editable.deleteText(len(one), len(listed))
+        check("a screen reader's delete takes the second path away", until(lambda: edit_text(edit) == one),
+              edit_text(edit))
+        check("and the list is checked again", until(lambda: edit.description == "1 файл(ов)"), edit.description)
+        editable.insertText(len(one), "|" + two, len(two) + 1)
+        check("its insert puts it back", until(lambda: edit_text(edit) == listed), edit_text(edit))
+        check("and both are counted", until(lambda: edit.description == "2 файл(ов)"), edit.description)
+
         # A file gone since the list was checked: a click on a box writes nothing, the list
         # is disabled, and the focus it had goes to no control. The next key changes nothing.
         check("the list is enabled again", until(lambda: "enabled" in states(check_list)), states(check_list))
