@@ -5,6 +5,7 @@
 #include "QtBackend.h"
 #include "QtPeer.h"
 
+#include <QChildEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -78,15 +79,12 @@ public:
         FollowFrame();
     }
 
-    // Tab pressed in one of the window's controls moves the focus here, where it is
-    // known to come from the key.
-    void WatchTabKey(QWidget* control) { control->installEventFilter(this); }
-
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         const std::optional<bool> forward = TabKeyForward(event);
-        if (!forward)
+        // A dialog over the window moves its own focus.
+        if (!forward || static_cast<QWidget*>(watched)->window() != this)
             return false;
         MoveFocusByTabKey(*forward);
         return true;
@@ -103,13 +101,20 @@ protected:
         return true;
     }
 
-    // The window manager frames the window without moving its client area, so no move
-    // tells of the frame: the first paint, once the framed window is mapped, does.
+    // Tab with the focus on the window itself moves it into the controls; Tab in any of
+    // the controls comes here through the filter, where it is known to come from the
+    // key. The window manager frames the window without moving its client area, so no
+    // move tells of the frame: the first paint, once the framed window is mapped, does.
     bool event(QEvent* event) override
     {
         if (const std::optional<bool> forward = TabKeyForward(event)) {
             MoveFocusByTabKey(*forward);
             return true;
+        }
+        if (event->type() == QEvent::ChildAdded) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(this);
         }
         const bool handled = QWidget::event(event);
         switch (event->type()) {
@@ -188,7 +193,6 @@ public:
         QWidget* previous = nullptr;
         for (ControlPeer* peer : order) {
             QWidget* next = PeerWidget(peer);
-            formWidget_->WatchTabKey(next);
             if (previous)
                 QWidget::setTabOrder(previous, next);
             previous = next;
