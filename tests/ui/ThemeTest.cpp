@@ -98,7 +98,7 @@ TEST_P(PaletteTest, CheckBoxesAreDrawnInThePalettesColours)
         const char* what = enabled ? "enabled" : "disabled";
         EXPECT_EQ(image.pixelColor(unchecked.left() - 1, unchecked.center().y()), background) << what;
         EXPECT_EQ(image.pixelColor(unchecked.center()), palette.color(group, QPalette::Base)) << what;
-        // At least 8 levels a channel: the outline is the face darkened by the style.
+        // At least 8 levels a channel: the outline stands apart from the face.
         const QColor outline = image.pixelColor(unchecked.left(), unchecked.center().y());
         EXPECT_GE(Distance(outline, background), 24) << what << " " << outline.name().toStdString();
         shown[enabled] = image.copy(checked);
