@@ -241,6 +241,12 @@ def main():
         editable.insertText(len(one), "|" + two, len(two) + 1)
         check("its insert puts it back", until(lambda: edit_text(edit) == listed), edit_text(edit))
         check("and both are counted", until(lambda: edit.description == "2 файл(ов)"), edit.description)
+        # Cut and paste go through the same edits, by way of the clipboard.
+        editable.cutText(len(one), len(listed))
+        check("a screen reader's cut takes the second path away", until(lambda: edit_text(edit) == one),
+              edit_text(edit))
+        editable.pasteText(len(one))
+        check("and its paste puts it back", until(lambda: edit_text(edit) == listed), edit_text(edit))
 
         # A file gone since the list was checked: a click on a box writes nothing, the list
         # is disabled, and the focus it had goes to no control. The next key changes nothing.
