@@ -3,13 +3,15 @@
 virtual X server with its own D-Bus session, the program's accessibility bridge on.
 
 Starts the program with one fresh file on its command line and reads the tree: the
-window is a frame; the check list a list of four check boxes named by their captions,
-only Archive checked; the edit box named, its description the status line. Then clicks
+window is a frame; the check list, named «Атрибуты», a list of four selectable check
+boxes named by their captions, only Archive checked; the edit box named, its description
+the status line, an editable text. Then clicks
 the Hidden box with xdotool, hears the "checked" state change and the item's focus, and
 reads Hidden checked, selected and focused; adds a second, plain file to the list and
 reads Hidden mixed ("indeterminate") and the new count in the description; toggles System
 through its action. Then, in the edit box, hears a typed character inserted, a word erased
-and all selected as text events; and with a listed file gone, a click on a box is refused,
+and all selected as text events, and edits it as a screen reader does (delete, insert,
+cut, paste); and with a listed file gone, a click on a box is refused,
 the focus leaves the list for no control, and a key typed then leaves the text as it was.
 
 Usage (inside xvfb-run and dbus-run-session): accessibility_e2e.py PROGRAM ATTRIBUTE_WORD_TOOL
