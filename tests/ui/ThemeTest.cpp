@@ -143,7 +143,8 @@ TEST_P(PaletteTest, BoxEdgesAndTheFocusMarkReadAgainstWhatTheySitOn)
         ASSERT_TRUE(layout.HasFocusRect());
         const QRect focus(layout.focus.Left, layout.focus.Top, layout.focus.Width(), layout.focus.Height());
         const QColor under = qtbackend::ToQColor(current < 0 ? layout.background : clHighlight);
-        // Along the top and the left side the dots alternate with what is under them.
+        // Along the top and the left side the dots alternate with what is under them, on
+        // the pixels whose coordinates add up to an even number, as on Windows.
         std::vector<QPoint> border;
         for (int x = focus.left(); x < focus.right(); ++x)
             border.emplace_back(x, focus.top());
@@ -151,7 +152,7 @@ TEST_P(PaletteTest, BoxEdgesAndTheFocusMarkReadAgainstWhatTheySitOn)
             border.emplace_back(focus.left(), y);
         for (const QPoint& at : border) {
             const QColor shown = image.pixelColor(at);
-            const bool dot = (at.x() - focus.left() + at.y() - focus.top()) % 2 == 0;
+            const bool dot = (at.x() + at.y()) % 2 == 0;
             if (dot)
                 EXPECT_GE(qtbackend::ContrastRatio(shown, under), 3.0)
                     << when << " at " << at.x() << "," << at.y() << ": " << shown.name().toStdString() << " on "

@@ -63,14 +63,15 @@ QColor MarkOn(QColor under, QColor preferred)
 }
 
 // The dotted rectangle a system list box draws round its focused item: every other
-// pixel of its one-pixel border, counted from the top left corner.
+// pixel of its one-pixel border, those whose coordinates in the list add up to an even
+// number, as the Windows program's list has them.
 void DrawDottedRect(QPainter& painter, const QRect& rect, QColor color)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(color, 0));
     auto dot = [&](int x, int y) {
-        if ((x - rect.left() + y - rect.top()) % 2 == 0)
+        if ((x + y) % 2 == 0)
             painter.drawPoint(x, y);
     };
     for (int x = rect.left(); x <= rect.right(); ++x) {
