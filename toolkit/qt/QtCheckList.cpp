@@ -205,11 +205,13 @@ void ListWidget::DrawRow(QPainter& painter, const TCheckListRow& row, const QStr
     }
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
     // The style draws the edge in its own shade of the face, which on a dark face is
-    // barely darker than the face; it is drawn again where it reads.
-    const QColor face = ToQColor(row.background);
+    // barely darker than the face; it is drawn again where it reads. A disabled box's
+    // edge is greyed like a disabled caption.
+    const QColor text = box.palette.color(QPalette::WindowText);
+    const QColor edge = row.boxEnabled ? EdgeOn(ToQColor(row.background), text) : text;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(EdgeOn(face, box.palette.color(QPalette::WindowText)), 0));
+    painter.setPen(QPen(edge, 0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(box.rect.adjusted(0, 0, -1, -1));
     painter.restore();
