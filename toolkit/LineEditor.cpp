@@ -20,7 +20,7 @@ void LineEditor::Assign(std::string text)
 {
     std::string old = std::exchange(text_, std::move(text));
     if (recording_)
-        changes_.push_back({0, std::move(old), text_.size(), true});
+        changes_.push_back({0, std::move(old), {}, true});
     text_.reserve(text_.size() + text_.size() / 16 + 64);
     caret_ = anchor_ = origin_ = 0;
     history_.clear();
@@ -147,7 +147,7 @@ bool LineEditor::Splice(std::size_t from, std::size_t to, std::string_view with,
         return false;
     }
     const bool typingGoesOn = typingGoesOn_;
-    Record(from, removed, with.size());
+    Record(from, removed, with);
     history_.resize(done_); // a new edit drops what could be redone
     Step* last = history_.empty() ? nullptr : &history_.back();
     const bool noSelection = !HasSelection();
@@ -179,7 +179,7 @@ bool LineEditor::Undo()
     if (!CanUndo())
         return false;
     const Step& step = history_[--done_];
-    Record(step.at, step.inserted, step.removed.size());
+    Record(step.at, step.inserted, step.removed);
     text_.replace(step.at, step.inserted.size(), step.removed);
     caret_ = std::min(step.caretBefore, text_.size());
     anchor_ = std::min(step.anchorBefore, text_.size());
@@ -194,7 +194,7 @@ bool LineEditor::Redo()
     if (!CanRedo())
         return false;
     const Step& step = history_[done_++];
-    Record(step.at, step.removed, step.inserted.size());
+    Record(step.at, step.removed, step.inserted);
     text_.replace(step.at, step.removed.size(), step.inserted);
     MoveTo(step.at + step.inserted.size(), false);
     origin_ = std::min(origin_, step.at);
@@ -258,8 +258,8 @@ std::vector<LineEditor::Change> LineEditor::TakeChanges()
     return std::exchange(changes_, {});
 }
 
-void LineEditor::Record(std::size_t at, std::string_view removed, std::size_t inserted)
+void LineEditor::Record(std::size_t at, std::string_view removed, std::string_view inserted)
 {
     if (recording_)
-        changes_.push_back({at, std::string(removed), inserted, false});
+        changes_.push_back({at, std::string(removed), std::string(inserted), false});
 }

@@ -35,12 +35,13 @@ public:
     // is still current.
     std::uint64_t Revision() const { return revision_; }
 
-    // A change of the text: at byte `at`, `removed` gave way to the `inserted` bytes
-    // that follow `at` now; `whole` for a text set from code.
+    // A change of the text: at byte `at`, `removed` gave way to `inserted`. A text set
+    // from code is `whole`, with the text it replaced; what it set is Text() until the
+    // next change, which the peer, told of an assignment at once, never sees pending.
     struct Change {
         std::size_t at;
         std::string removed;
-        std::size_t inserted;
+        std::string inserted;
         bool whole;
     };
     // With recording on, every change of the text is kept until taken, so that a view
@@ -93,7 +94,7 @@ private:
     std::size_t WordRightOf(std::size_t position) const;
     bool IsWordCharAt(std::size_t position) const;
     void Changed();
-    void Record(std::size_t at, std::string_view removed, std::size_t inserted);
+    void Record(std::size_t at, std::string_view removed, std::string_view inserted);
     void Place(std::size_t position);
 
     std::string text_;

@@ -147,5 +147,43 @@ const UndoCase undoCases[] = {
 INSTANTIATE_TEST_SUITE_P(Sequences, EditorUndo, testing::ValuesIn(undoCases),
                          [](const testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
 
+// What a view is told of the text's changes: each as "at -removed +inserted"; a text
+// set from code as "whole" with the text it replaced and what the editor holds now.
+TEST(EditorChanges, EachChangeIsKeptUntilTaken)
+{
+    LineEditor editor;
+    editor.Assign("ab");
+    EXPECT_TRUE(editor.TakeChanges().empty()) << "recorded while recording was off";
+    editor.RecordChanges(true);
+    auto take = [&] {
+        std::vector<std::string> told;
+        for (const LineEditor::Change& c : editor.TakeChanges())
+            told.push_back(c.whole ? "whole -" + c.removed + " +" + editor.Text()
+                                   : std::to_string(c.at) + " -" + c.removed + " +" + c.inserted);
+        return told;
+    };
+    editor.MoveTo(2, false);
+    editor.Insert("c", LineEditor::EditKind::Typing);
+    EXPECT_EQ(take(), (std::vector<std::string>{"2 - +c"}));
+    editor.EraseBackward(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"0 -abc +"}));
+    editor.Undo();
+    EXPECT_EQ(take(), (std::vector<std::string>{"0 - +abc"}));
+    editor.MoveTo(1, false);
+    editor.MoveTo(3, true);
+    editor.Insert("ж");
+    editor.Redo(); // nothing to redo after a new edit
+    EXPECT_EQ(take(), (std::vector<std::string>{"1 -bc +ж"}));
+    editor.Undo();
+    editor.Redo();
+    EXPECT_EQ(take(), (std::vector<std::string>{"1 -ж +bc", "1 -bc +ж"}));
+    editor.SelectAll();
+    editor.Insert("aж"); // the same bytes: no change
+    EXPECT_TRUE(take().empty());
+    editor.Assign("xyz");
+    EXPECT_EQ(take(), (std::vector<std::string>{"whole -aж +xyz"}));
+    EXPECT_TRUE(take().empty()) << "taken twice";
+}
+
 } // namespace
 } // namespace toolkit_test

@@ -662,15 +662,14 @@ void QtEditBox::NotifyAccessibility(bool textChanged)
         return;
     const std::string& text = editor.Text();
     for (const LineEditor::Change& change : changes) {
-        const std::size_t at = std::min(change.at, text.size());
         const QString removed = ToQString(change.removed);
-        const QString inserted = ToQString(text.substr(at, change.inserted));
-        const int offset = Utf16Length(editor, 0, at);
         if (change.whole) {
-            QAccessibleTextUpdateEvent updated(this, 0, removed, inserted);
+            QAccessibleTextUpdateEvent updated(this, 0, removed, ToQString(text));
             QAccessible::updateAccessibility(&updated);
             continue;
         }
+        const QString inserted = ToQString(change.inserted);
+        const int offset = Utf16Length(editor, 0, std::min(change.at, text.size()));
         if (!removed.isEmpty()) {
             QAccessibleTextRemoveEvent gone(this, offset, removed);
             QAccessible::updateAccessibility(&gone);
