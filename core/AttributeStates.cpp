@@ -1,5 +1,7 @@
 #include "AttributeStates.h"
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 namespace morvane {
@@ -51,7 +53,10 @@ ListReading ReadList(std::string_view list, FileCalls& files, RowStates shown)
     paths.reserve(count);
     ForEachPath(list, count, [&](std::string_view path) { paths.push_back(path); });
     std::vector<PathLook> looks(paths.size());
-    files.LookAll(paths, looks);
+    // The looks stop before a path that holds a NUL; its own look stays Missing.
+    const std::size_t asked = static_cast<std::size_t>(
+        std::find_if(paths.begin(), paths.end(), HoldsNul) - paths.begin());
+    files.LookAll(std::span(paths).first(asked), std::span(looks).first(asked));
 
     StateFold fold(shown);
     for (const PathLook& look : looks) {

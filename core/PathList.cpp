@@ -37,9 +37,14 @@ PathCount CountPaths(std::string_view list)
     return 1 + static_cast<PathCount>(std::count(list.begin(), list.end(), PathSeparator));
 }
 
+bool HoldsNul(std::string_view path)
+{
+    return path.find('\0') != std::string_view::npos;
+}
+
 bool PathExists(std::string_view path, FileCalls& files)
 {
-    return files.KindOf(path) != EntryKind::Missing;
+    return !HoldsNul(path) && files.KindOf(path) != EntryKind::Missing;
 }
 
 PathCheck CheckPaths(std::string_view list, FileCalls& files)

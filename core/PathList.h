@@ -32,6 +32,11 @@ void TakeFirstPath(std::string_view& list, std::string_view& path);
 // The empty text holds no path; any other one path more than it has bars.
 PathCount CountPaths(std::string_view list);
 
+// A path holding a NUL names nothing: no file name can hold one, and the system's calls,
+// which take a name up to its first NUL, would look at a shorter path instead. Such a
+// path is never handed to the file calls.
+bool HoldsNul(std::string_view path);
+
 // A path passes when it names an existing file, or else an existing directory.
 bool PathExists(std::string_view path, FileCalls& files);
 

@@ -125,11 +125,11 @@ void TForm::Show()
         (*first)->Peer()->SetFocus();
 }
 
-void TForm::FilesDropped(const std::vector<std::string>& paths)
+void TForm::FilesDropped(const std::vector<std::string>& paths, const std::vector<std::string>& elsewhere)
 {
-    if (!OnDropFiles || paths.empty())
+    if (!OnDropFiles || (paths.empty() && elsewhere.empty()))
         return;
-    CallEvent([&](TObject* sender) { OnDropFiles(sender, paths); }, this);
+    CallEvent([&](TObject* sender) { OnDropFiles(sender, paths, elsewhere); }, this);
 }
 
 TApplication::TApplication() : TComponent(nullptr) {}

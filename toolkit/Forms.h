@@ -74,10 +74,13 @@ public:
     // The parent of its controls' peers.
     FormPeer* Peer() const override { return windowPeer_.get(); }
 
-    // Files or folders dropped on the window, full paths in the order given.
-    std::function<void(TObject* Sender, const std::vector<std::string>& paths)> OnDropFiles;
+    // Files or folders dropped on the window, full paths in the order given, and the
+    // file URLs of another computer the drop brought, as dropped: they name no file here.
+    std::function<void(TObject* Sender, const std::vector<std::string>& paths,
+                       const std::vector<std::string>& elsewhere)>
+        OnDropFiles;
     // Input from the peer.
-    void FilesDropped(const std::vector<std::string>& paths);
+    void FilesDropped(const std::vector<std::string>& paths, const std::vector<std::string>& elsewhere = {});
 
 private:
     friend class TControl;

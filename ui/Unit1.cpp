@@ -45,20 +45,40 @@ private:
 };
 
 // Why the list refuses a choice or a drop: some paths hold the bar that separates the
-// list's paths, or some chosen names match no single name on disk.
+// list's paths, or a NUL, which no file name holds; some chosen names match no single
+// name on disk; some dropped URLs name a file on another computer.
 struct Refusal {
     std::vector<std::string> barred;
+    std::vector<std::string> nul;
     std::vector<std::string> unresolved;
-    bool Empty() const { return barred.empty() && unresolved.empty(); }
+    std::vector<std::string> elsewhere;
+    bool Empty() const { return barred.empty() && nul.empty() && unresolved.empty() && elsewhere.empty(); }
 };
 
-Refusal Refuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved)
+Refusal Refuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved,
+               const std::vector<std::string>& elsewhere)
 {
-    Refusal refusal{{}, unresolved};
-    for (const std::string& path : paths)
+    Refusal refusal{{}, {}, unresolved, elsewhere};
+    for (const std::string& path : paths) {
         if (path.find(morvane::PathSeparator) != std::string::npos)
             refusal.barred.push_back(path);
+        if (morvane::HoldsNul(path))
+            refusal.nul.push_back(path);
+    }
     return refusal;
+}
+
+// A NUL would end the message box's text: it is shown by its symbol.
+std::string Shown(const std::string& path)
+{
+    std::string shown;
+    for (const char c : path) {
+        if (c == '\0')
+            shown += "␀";
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 std::string RefusalText(const Refusal& refusal)
@@ -69,11 +89,15 @@ std::string RefusalText(const Refusal& refusal)
             return;
         text += "\n\n";
         text += why;
-        for (const std::string& path : paths)
-            text += "\n" + path;
+        for (const std::string& path : paths) {
+            text += '\n';
+            text += Shown(path);
+        }
     };
     group("В имени есть знак «|», а он разделяет пути в списке:", refusal.barred);
+    group("В имени есть нулевой знак (здесь «␀»), а его не может быть ни в одном имени файла:", refusal.nul);
     group("Имя не удаётся точно сопоставить с одним файлом на диске:", refusal.unresolved);
+    group("Адрес ведёт на другой компьютер, а в список вносятся только файлы этого:", refusal.elsewhere);
     return text;
 }
 
@@ -126,17 +150,18 @@ void TForm1::OpenFiles()
     CheckPaths();
 }
 
-void TForm1::FormDropFiles(TObject*, const std::vector<std::string>& paths)
+void TForm1::FormDropFiles(TObject*, const std::vector<std::string>& paths, const std::vector<std::string>& elsewhere)
 {
-    if (ListOrRefuse(paths, {}) != Listing::SameText)
+    if (ListOrRefuse(paths, {}, elsewhere) != Listing::SameText)
         return;
     const BusyForMany busy(edit1->Text());
     CheckPaths();
 }
 
-TForm1::Listing TForm1::ListOrRefuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved)
+TForm1::Listing TForm1::ListOrRefuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved,
+                                     const std::vector<std::string>& elsewhere)
 {
-    const Refusal refusal = Refuse(paths, unresolved);
+    const Refusal refusal = Refuse(paths, unresolved, elsewhere);
     if (!refusal.Empty()) {
         Application->ShowException(RefusalText(refusal));
         return Listing::Refused;

@@ -41,8 +41,10 @@ public:
     // refused. The check and its display run either way.
     void OpenFiles();
     // Files or folders dropped on the window take the place of the text, joined like
-    // a dialog choice; a refused drop leaves the window as it was.
-    void FormDropFiles(TObject* Sender, const std::vector<std::string>& paths);
+    // a dialog choice; a refused drop leaves the window as it was. `elsewhere`: the
+    // drop's URLs of files on another computer, which refuse it.
+    void FormDropFiles(TObject* Sender, const std::vector<std::string>& paths,
+                       const std::vector<std::string>& elsewhere);
 
     // Validates edit1's text and shows the outcome: the count or the failure text in
     // label1, edit1's text in the window's font or red, attrChange enabled or not.
@@ -59,11 +61,12 @@ public:
 
 private:
     // Puts the paths into edit1, joined. A choice or drop is refused whole when a path
-    // holds the list's bar or a name could not be matched on disk: a message box names
-    // those paths and edit1 keeps its text. A new text (NewText) has been checked and
-    // read by edit1's change.
+    // holds the list's bar or a NUL, a name could not be matched on disk or a dropped
+    // URL is another computer's: a message box names them and edit1 keeps its text. A
+    // new text (NewText) has been checked and read by edit1's change.
     enum class Listing { Refused, SameText, NewText };
-    Listing ListOrRefuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved);
+    Listing ListOrRefuse(const std::vector<std::string>& paths, const std::vector<std::string>& unresolved,
+                         const std::vector<std::string>& elsewhere = {});
     // Unit1Layout.cpp: makes the controls and sets every stored property.
     void LoadLayout();
     // Shows a check: the count or the failure text in label1, edit1's font or red,

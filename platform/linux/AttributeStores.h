@@ -16,18 +16,27 @@
 
 namespace morvane {
 
-// Where a store acts. Reads for display go by name. A change goes through the entry it
-// opened: `fd` is an ordinary descriptor of it where one could be opened (a file or folder
-// the caller may read), and `path` is then the descriptor's /proc name, which leads to
-// the same inode for the calls that take a name.
+// Where a store acts: the entry a look or a change pinned (OpenedEntry.h). `path` is the
+// pinned descriptor's /proc name, which leads to that inode for the calls that take a
+// name, and `fd` an ordinary descriptor of it where one was opened (a file or folder the
+// caller may read), or -1.
 struct Entry {
     const char* path;
     int fd = -1;
+    // Where the calling thread keeps /proc/thread-self/fd open: the pinned descriptor's number
+    // (`procEntry`) is then a name one step long in that folder, which costs less to
+    // reach than the whole /proc name. -1 where there is none.
+    int procDir = -1;
+    const char* procEntry = nullptr;
 };
+
+// getxattr of the entry `at` without an ordinary descriptor: through `procDir` where the
+// kernel has getxattrat (Linux 6.13), through `path` otherwise.
+ssize_t GetXattrByName(const Entry& at, const char* name, void* value, size_t size);
 
 inline ssize_t GetXattr(const Entry& at, const char* name, void* value, size_t size)
 {
-    return at.fd >= 0 ? fgetxattr(at.fd, name, value, size) : getxattr(at.path, name, value, size);
+    return at.fd >= 0 ? fgetxattr(at.fd, name, value, size) : GetXattrByName(at, name, value, size);
 }
 inline int SetXattr(const Entry& at, const char* name, const void* value, size_t size)
 {
@@ -45,8 +54,10 @@ bool ChangeFatEntry(const Entry& at, const struct stat& st, AttributeWord mask, 
 
 AttributeWord ReadNtfsXattr(const Entry& at, const struct stat& st);
 bool ChangeNtfsXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits);
-// ntfs-3g takes a System file of 0 or 1 bytes for an Interix fifo or socket and then
-// answers EIO for it, so such a file is refused a new System bit.
+// ntfs-3g takes a System file of 0 or 1 bytes for an Interix fifo or socket (and answers
+// EIO for it), and one whose content begins with an Interix magic for a symbolic link or
+// a device, so such a file is refused a new System bit: no click changes a file's type.
+// The first bytes are read through `at.fd`; a file that cannot be read is refused too.
 bool ChangeNtfs3gXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits);
 
 AttributeWord ReadCifsXattr(const Entry& at, const struct stat& st);

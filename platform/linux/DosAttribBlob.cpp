@@ -161,14 +161,30 @@ bool ShowsWord(std::string_view text)
     return true;
 }
 
-std::string WordText(AttributeWord attrib)
+// The word as "0x" and hex digits. Nothing follows the string alone, so its digits are
+// the word's own. Before a body the kernel SMB server, which reads the level and its
+// padding as one 32-bit field, finds the body only where the string with its NUL, padded
+// to 2, ends 2 past a multiple of 4: strings of 4, 5, 8 or 9 characters, so 2, 3, 6 or 7
+// digits, with leading zeros up to the next of those. A word of 8 digits has no such
+// form: nothing then (the empty string, as Samba writes before versions 4 and 5).
+std::optional<std::string> WordText(AttributeWord attrib, bool beforeBody)
 {
     char hex[16];
     auto [end, error] = std::to_chars(hex, hex + sizeof hex, attrib, 16);
     (void)error; // 8 hex digits always fit
+    const std::size_t digits = static_cast<std::size_t>(end - hex);
+    std::size_t width = digits;
+    if (beforeBody) {
+        constexpr std::size_t readable[] = {2, 3, 6, 7};
+        width = 0;
+        for (std::size_t w : readable)
+            if (width == 0 && w >= digits)
+                width = w;
+        if (width == 0)
+            return std::nullopt;
+    }
     std::string text = "0x";
-    if (end - hex < 2)
-        text += '0'; // at least two digits: one reader takes the level as a fixed field
+    text.append(width - digits, '0');
     text.append(hex, end);
     return text;
 }
@@ -288,10 +304,11 @@ std::optional<DosInfo> Decode(std::span<const std::uint8_t> bytes)
     return DosInfo{Get32(body, layout->attrib), *version, std::string(text), Bytes(body.begin(), body.end())};
 }
 
-std::optional<std::vector<std::uint8_t>> Encode(const DosInfo& info)
+namespace {
+
+// `info` laid out with `text` as its string.
+std::optional<Bytes> LayOut(const DosInfo& info, const std::string& text)
 {
-    const bool showsWord = info.version == 3 || info.version == STRING_ONLY || ShowsWord(info.text);
-    const std::string text = showsWord ? WordText(info.attrib) : info.text;
     Bytes out(text.begin(), text.end());
     out.push_back(0);
     if (info.version != STRING_ONLY) {
@@ -308,7 +325,29 @@ std::optional<std::vector<std::uint8_t>> Encode(const DosInfo& info)
             out.resize(body + layout->size, 0);
         Put32At(out, body + layout->attrib, info.attrib);
     }
-    if (out.size() > MAX_BLOB_SIZE)
+    return out;
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> Encode(const DosInfo& info)
+{
+    const bool showsWord = info.version == 3 || info.version == STRING_ONLY || ShowsWord(info.text);
+    const bool beforeBody = info.version != STRING_ONLY;
+    std::string text = info.text;
+    if (showsWord) {
+        auto word = WordText(info.attrib, beforeBody);
+        if (!word && !beforeBody)
+            return std::nullopt;
+        text = word.value_or("");
+    }
+    auto out = LayOut(info, text);
+    // Samba and the kernel SMB server read the word from the body; the string only serves
+    // Wine (Hidden and System). Where it would make the value too long for Samba, the
+    // shortest form both read, the empty string, takes its place.
+    if (out && out->size() > MAX_BLOB_SIZE && beforeBody && !text.empty())
+        out = LayOut(info, "");
+    if (!out || out->size() > MAX_BLOB_SIZE)
         return std::nullopt;
     return out;
 }

@@ -49,10 +49,13 @@ struct DosInfo {
 std::optional<DosInfo> Decode(std::span<const std::uint8_t> bytes);
 
 // `info` in its own version's layout: the string, NUL, version and level aligned to 2, the
-// body aligned to 4, little-endian. The string shows the word ("0x" and at least two hex
-// digits, which one reader needs) in version 3, and in other versions where it showed one
-// before; it is kept as it was otherwise. Nothing when the value would be longer than
-// Samba reads.
+// body aligned to 4, little-endian. The string shows the word in version 3, and in other
+// versions where it showed one before; it is kept as it was otherwise. Before a body the
+// word has 2, 3, 6 or 7 hex digits (leading zeros where needed), the lengths at which the
+// kernel SMB server still finds the body. Where the value would be longer than Samba
+// reads, the string is left empty (Samba and the kernel server read the word from the
+// body; only Wine, which reads the string, loses Hidden and System); nothing when even
+// that is too long.
 std::optional<std::vector<std::uint8_t>> Encode(const DosInfo& info);
 
 // The four bits the tool changes; a blob's other bits are its own.

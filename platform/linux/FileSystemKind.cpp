@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
 
@@ -11,19 +12,22 @@ namespace {
 // f_type is signed on some ABIs; compare the low 32 bits only.
 bool SameType(long a, long b) { return static_cast<std::uint32_t>(a) == static_cast<std::uint32_t>(b); }
 
-int StatfsType(const char* path, long& fsType)
+int StatfsType(int fd, long& fsType)
 {
     struct statfs fs {};
-    if (statfs(path, &fs) != 0)
+    if (fstatfs(fd, &fs) != 0)
         return -1;
     fsType = static_cast<long>(fs.f_type);
     return 0;
 }
 
-ssize_t NtfsAttrib(const char* path)
+// Through the descriptor's /proc name: the xattr calls refuse an O_PATH descriptor.
+ssize_t NtfsAttrib(int fd)
 {
+    char name[40];
+    std::snprintf(name, sizeof name, "/proc/thread-self/fd/%d", fd);
     std::uint8_t word[4];
-    return getxattr(path, "system.ntfs_attrib_be", word, sizeof word);
+    return getxattr(name, "system.ntfs_attrib_be", word, sizeof word);
 }
 
 } // namespace
@@ -43,23 +47,43 @@ AttributeStore StoreForFileSystem(long fsType, bool answersNtfsAttrib)
     return AttributeStore::SambaBlob;
 }
 
-std::optional<AttributeStore> StoreChooser::For(const char* path, const struct stat& st)
+std::optional<AttributeStore> StoreChooser::For(int fd, const struct stat& st, const MountId& mount)
 {
-    if (auto known = byDevice_.find(st.st_dev); known != byDevice_.end())
-        return known->second;
-
+    const Key key{st.st_dev, mount};
+    if (auto known = known_.find(key); known != known_.end())
+        return known->second.store;
     long fsType = 0;
-    if (queries_.type(path, fsType) != 0)
-        return std::nullopt; // not remembered: the next path asks again
+    if (queries_.type(fd, fsType) != 0)
+        return std::nullopt; // not remembered: the next entry asks again
+    return Ask(fd, key, fsType);
+}
+
+std::optional<AttributeStore> StoreChooser::Confirmed(int fd, const struct stat& st, const MountId& mount)
+{
+    const Key key{st.st_dev, mount};
+    long fsType = 0;
+    if (queries_.type(fd, fsType) != 0)
+        return std::nullopt;
+    auto known = known_.find(key);
+    if (known != known_.end() && SameType(known->second.fsType, fsType) && !SameType(fsType, FUSE_SUPER_MAGIC))
+        return known->second.store;
+    if (known != known_.end())
+        known_.erase(known);
+    return Ask(fd, key, fsType);
+}
+
+// Finishes the choice for an entry whose file system type is `fsType`.
+std::optional<AttributeStore> StoreChooser::Ask(int fd, const Key& key, long fsType)
+{
     bool answersNtfs = false;
     if (SameType(fsType, FUSE_SUPER_MAGIC)) {
-        if (queries_.ntfsAttrib(path) >= 0)
+        if (queries_.ntfsAttrib(fd) >= 0)
             answersNtfs = true;
         else if (errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP)
             return std::nullopt; // no answer either way (no access): ask again later
     }
-    AttributeStore store = StoreForFileSystem(fsType, answersNtfs);
-    byDevice_.emplace(st.st_dev, store);
+    const AttributeStore store = StoreForFileSystem(fsType, answersNtfs);
+    known_.insert_or_assign(key, Known{fsType, store});
     return store;
 }
 

@@ -1,113 +1,21 @@
 // Existence tests through stat (a symbolic link stands for its target; names are literal,
-// `*` and `?` included), and the attribute word through the store of the path's file system,
-// given the stat that told the path's kind.
+// `*` and `?` included), and the look and the change of one path through the one entry
+// each opens (EntryCalls.h).
 #include "LinuxFileCalls.h"
 
-#include "AttributeStores.h"
+#include "EntryCalls.h"
 
-#include <cstdio>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace morvane {
 namespace {
 
-bool Stat(std::string_view path, struct stat& st) { return stat(std::string(path).c_str(), &st) == 0; }
-
-// A path opened for a change. First an O_PATH descriptor, which pins the inode without
-// opening it for reading or writing, so that its type is known before anything acts on
-// it; then, where asked, for a file or folder the caller may read, an ordinary descriptor
-// of that same inode, reopened through the first one's /proc name (fifos and devices are
-// never opened, and so never acted on). Where there is no second descriptor the stores
-// use that /proc name, which leads to the open inode itself whatever the path names by now.
-class OpenedEntry {
-public:
-    OpenedEntry(std::string_view path, const std::function<void()>& opened)
-    {
-        if (path.find('\0') != std::string_view::npos)
-            return; // a NUL would end the name early and open a shorter one
-        pinned_ = open(std::string(path).c_str(), O_PATH | O_CLOEXEC);
-        if (pinned_ < 0)
-            return;
-        if (opened)
-            opened();
-        if (fstat(pinned_, &st_) != 0) {
-            Close(pinned_);
-            return;
-        }
-        std::snprintf(name_, sizeof name_, "/proc/self/fd/%d", pinned_);
-    }
-    ~OpenedEntry()
-    {
-        Close(readable_);
-        Close(pinned_);
-    }
-    OpenedEntry(const OpenedEntry&) = delete;
-    OpenedEntry& operator=(const OpenedEntry&) = delete;
-
-    // The xattr calls on a descriptor cost less than on the /proc name.
-    void OpenReadable()
-    {
-        if (S_ISREG(st_.st_mode) || S_ISDIR(st_.st_mode))
-            readable_ = open(name_, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    }
-
-    bool Ok() const { return pinned_ >= 0; }
-    Entry At() const { return Entry{name_, readable_}; }
-    const struct stat& Stat() const { return st_; }
-
-private:
-    static void Close(int& fd)
-    {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
-
-    int pinned_ = -1;
-    int readable_ = -1;
-    struct stat st_ {};
-    char name_[32] = "";
-};
-
-AttributeWord ReadFrom(AttributeStore store, const Entry& at, const struct stat& st)
+// A NUL would end the name early and stat a shorter one: such a path names nothing.
+bool Stat(std::string_view path, struct stat& st)
 {
-    switch (store) {
-    case AttributeStore::FatEntry: return ReadFatEntry(at, st);
-    case AttributeStore::NtfsXattr:
-    case AttributeStore::Ntfs3gXattr: return ReadNtfsXattr(at, st);
-    case AttributeStore::CifsXattr: return ReadCifsXattr(at, st);
-    case AttributeStore::SambaBlob: return ReadSambaBlob(at, st);
-    }
-    return INVALID_FILE_ATTRIBUTES;
-}
-
-bool Change(AttributeStore store, const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
-{
-    switch (store) {
-    case AttributeStore::FatEntry: return ChangeFatEntry(at, st, mask, bits);
-    case AttributeStore::NtfsXattr: return ChangeNtfsXattr(at, st, mask, bits);
-    case AttributeStore::Ntfs3gXattr: return ChangeNtfs3gXattr(at, st, mask, bits);
-    case AttributeStore::CifsXattr: return ChangeCifsXattr(at, st, mask, bits);
-    case AttributeStore::SambaBlob: return ChangeSambaBlob(at, st, mask, bits);
-    }
-    return false;
-}
-
-// One stat tells the kind; the store reads the word of the entry that stat describes.
-PathLook LookWith(StoreChooser& stores, std::string_view path)
-{
-    const std::string name(path);
-    struct stat st {};
-    if (stat(name.c_str(), &st) != 0)
-        return {};
-    PathLook look{S_ISDIR(st.st_mode) ? EntryKind::Directory : EntryKind::File, INVALID_FILE_ATTRIBUTES};
-    if (auto store = stores.For(name.c_str(), st))
-        look.word = ReadFrom(*store, Entry{name.c_str()}, st);
-    return look;
+    return path.find('\0') == std::string_view::npos && stat(std::string(path).c_str(), &st) == 0;
 }
 
 } // namespace
@@ -137,7 +45,7 @@ EntryKind LinuxFileCalls::KindOf(std::string_view path)
 
 PathLook LinuxFileCalls::Look(std::string_view path)
 {
-    return LookWith(stores_, path);
+    return LookEntry(stores_, path);
 }
 
 // Each thread tells stores apart with a copy of the devices known so far, so that no two
@@ -148,24 +56,14 @@ void LinuxFileCalls::LookAll(std::span<const std::string_view> paths, std::span<
         return FileCalls::LookAll(paths, looks);
     std::vector<StoreChooser> stores(pool_.Threads(), stores_);
     SpreadLooks(pool_, paths, looks,
-                [&stores](unsigned thread, std::string_view path) { return LookWith(stores[thread], path); });
+                [&stores](unsigned thread, std::string_view path) { return LookEntry(stores[thread], path); });
     for (const StoreChooser& learned : stores)
         stores_.Learn(learned);
 }
 
 bool LinuxFileCalls::ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits)
 {
-    OpenedEntry entry(path, opened_);
-    if (!entry.Ok())
-        return false;
-    auto store = stores_.For(entry.At().path, entry.Stat());
-    if (!store)
-        return false;
-    // An SMB client holding the file open was seen to drop the Read-only that the word set
-    // after its chmod; the server is asked by name either way.
-    if (*store != AttributeStore::CifsXattr)
-        entry.OpenReadable();
-    return Change(*store, entry.At(), entry.Stat(), mask, bits);
+    return ChangeEntry(stores_, path, mask, bits, opened_);
 }
 
 FileCalls& SystemFileCalls()

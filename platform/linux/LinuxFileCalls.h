@@ -1,7 +1,7 @@
 #pragma once
-// The file calls on Linux. Existence tests and reads go by name; every change opens its
-// path once and then acts only on that open entry, so what is read from one inode is
-// never written to another, however the names around it move. A long batch look is
+// The file calls on Linux. Existence tests go by name; every look and every change opens
+// its path once and then asks only that open entry, so what is read from one inode is
+// never written to another, nor taken for another's, however the names around it move. A long batch look is
 // spread over a pool of threads of the object's own; every other call runs on the
 // caller's thread, one at a time.
 

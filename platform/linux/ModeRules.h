@@ -16,18 +16,13 @@ inline constexpr mode_t WRITE_BITS = 0222;
 // The mode a read-only file takes: no one may write it.
 inline mode_t ReadOnlyMode(mode_t mode) { return mode & ~WRITE_BITS; }
 
-// The mode a file takes when Read-only is cleared: the owner may write, and so may group
-// and others where they may read, less the umask (Wine's rule). Should the umask deny even
-// the owner, the owner still gets write, or the file would go on reading as read-only.
-// Only write bits are added: read, execute, setuid, setgid and sticky stay as they are.
-inline mode_t WritableMode(mode_t mode, mode_t umask)
-{
-    mode_t grant = (0200 | ((mode & 044) >> 1)) & ~umask;
-    mode_t result = mode | grant;
-    if ((result & WRITE_BITS) == 0)
-        result |= 0200;
-    return result;
-}
+// The mode a file takes when Read-only is cleared: the owner may write again, and no one
+// else gains write, whatever the umask. The write that group and others had before the
+// file became read-only is not known any more, and granting it could give back what an
+// owner took away on purpose: the group bits are also the limit of a file's ACL entries,
+// so group write would reach every named user and group the ACL lets write. Only the
+// owner's write bit is added: read, execute, setuid, setgid and sticky stay as they are.
+inline mode_t WritableMode(mode_t mode) { return mode | 0200; }
 
 // The word of a path whose stored blob (if any) is `stored` and whose mode is `mode`.
 // Without a blob a file reads as Archive, as a new file does on Windows, and a directory

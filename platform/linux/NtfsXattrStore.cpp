@@ -4,11 +4,36 @@
 #include "AttributeStores.h"
 
 #include <cstdint>
+#include <cstring>
+#include <unistd.h>
 
 namespace morvane {
 namespace {
 
 constexpr const char* NTFS_ATTRIB = "system.ntfs_attrib_be";
+
+// The first bytes by which ntfs-3g shows a System file as a symbolic link, a character
+// device or a block device.
+constexpr std::size_t INTERIX_MAGIC_SIZE = 8;
+constexpr char INTERIX_MAGICS[][INTERIX_MAGIC_SIZE + 1] = {"IntxLNK\1", "IntxCHR", "IntxBLK"};
+
+// Whether the regular file `at` would show as another type once it has System: 0 or 1
+// bytes (a fifo or socket), or content that begins with an Interix magic. A file whose
+// first bytes cannot be read counts as one: it cannot be shown not to be.
+bool TakesInterixType(const Entry& at, const struct stat& st)
+{
+    if (st.st_size <= 1)
+        return true;
+    if (st.st_size < static_cast<off_t>(INTERIX_MAGIC_SIZE))
+        return false;
+    char head[INTERIX_MAGIC_SIZE];
+    if (at.fd < 0 || pread(at.fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
+        return true;
+    for (const char* magic : INTERIX_MAGICS)
+        if (std::memcmp(head, magic, INTERIX_MAGIC_SIZE) == 0)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -32,10 +57,12 @@ bool ChangeNtfsXattr(const Entry& at, const struct stat& st, AttributeWord mask,
 
 bool ChangeNtfs3gXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
 {
-    if (S_ISREG(st.st_mode) && st.st_size <= 1 && (mask & bits & FILE_ATTRIBUTE_SYSTEM)) {
+    if (S_ISREG(st.st_mode) && (mask & bits & FILE_ATTRIBUTE_SYSTEM)) {
         const AttributeWord current = ReadNtfsXattr(at, st);
-        if (current == INVALID_FILE_ATTRIBUTES || !(current & FILE_ATTRIBUTE_SYSTEM))
-            return false; // the file would vanish behind EIO until System is cleared from Windows
+        if (current == INVALID_FILE_ATTRIBUTES)
+            return false;
+        if (!(current & FILE_ATTRIBUTE_SYSTEM) && TakesInterixType(at, st))
+            return false; // the file would turn into a fifo, socket, link or device
     }
     return ChangeNtfsXattr(at, st, mask, bits);
 }

@@ -10,7 +10,6 @@
 #include "ModeRules.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -38,25 +37,6 @@ bool ReadRawBlob(const Entry& at, Bytes& blob, bool& present)
     // No blob, or a file system without user xattrs: nothing stored. ERANGE, a blob
     // past the buffer, is none we may read or write.
     return errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
-}
-
-// The process umask, read without changing it where /proc says it (Linux 4.7 and later);
-// otherwise set and put back at once, which only a second thread creating files could see.
-mode_t ProcessUmask()
-{
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[128];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found)
-            return static_cast<mode_t>(mask);
-    }
-    mode_t mask = umask(022);
-    umask(mask);
-    return mask;
 }
 
 bool PutBlob(const Entry& at, const Bytes& blob) { return SetXattr(at, DOSATTRIB, blob.data(), blob.size()) == 0; }
@@ -131,7 +111,7 @@ bool ChangeSambaBlob(const Entry& at, const struct stat& st, AttributeWord mask,
         if (readOnly && !wasReadOnly)
             newMode = ReadOnlyMode(mode);
         else if (!readOnly && !(mode & WRITE_BITS))
-            newMode = WritableMode(mode, ProcessUmask());
+            newMode = WritableMode(mode);
     }
 
     if (newMode == mode)

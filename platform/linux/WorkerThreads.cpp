@@ -24,6 +24,14 @@ struct WorkerPool::Started {
 
     void Serve(unsigned thread)
     {
+        // A descriptor table of the thread's own: each look opens and closes one entry,
+        // and threads sharing one table wait on each other's opens and closes. What a job
+        // opens on a thread is used there alone (by its /proc/thread-self name).
+        // ThreadSanitizer keeps one table per process and would take two threads' equal
+        // numbers for one descriptor.
+#if !defined(__SANITIZE_THREAD__)
+        (void)unshare(CLONE_FILES);
+#endif
         std::uint64_t seen = 0;
         for (;;) {
             Job* current = nullptr;

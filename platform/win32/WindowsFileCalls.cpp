@@ -45,16 +45,31 @@ DWORD ReadWord(std::string_view path)
     return wide ? ReadAttributeWord(*wide) : INVALID_FILE_ATTRIBUTES;
 }
 
-// The bits a program may set (Read-only, Hidden, System, Archive, Normal, Temporary,
-// Offline, Not content indexed); the file system keeps the others itself.
-constexpr DWORD SETTABLE_ATTRIBUTES = 0x31a7;
+// The bits the system keeps itself, which a write of the basic information leaves as
+// they are: what the entry is (Directory 0x10, Device 0x40, Reparse point 0x400, Virtual
+// 0x10000), how its data is kept (Sparse 0x200, Compressed 0x800, Encrypted 0x4000,
+// Integrity stream 0x8000, set by their own controls), and the cloud provider's marks
+// (Recall on open 0x40000, Recall on data access 0x400000). They are not sent: a file
+// system may refuse the directory bit on a file.
+constexpr DWORD KEPT_BY_SYSTEM = 0x10 | 0x40 | 0x200 | 0x400 | 0x800 | 0x4000 | 0x8000 | 0x10000 | 0x40000 | 0x400000;
+
+// The word a change writes: the bits of `mask` from `bits`, and every other bit a program
+// may set as it was read (Temporary, Offline, Not content indexed, No scrub data, a cloud
+// file's Pinned 0x80000 and Unpinned 0x100000, and any the system adds), so a click
+// clears nothing it was not asked to. Normal is valid only alone: it stands for a word
+// with no other bit, which as zero would change nothing.
+DWORD WordToWrite(DWORD read, AttributeWord mask, AttributeWord bits)
+{
+    const DWORD word = ChangedWord(read, mask, bits) & ~(KEPT_BY_SYSTEM | FILE_ATTRIBUTE_NORMAL);
+    return word != 0 ? word : FILE_ATTRIBUTE_NORMAL;
+}
 
 // Reads the word and writes the changed one through one handle, so both concern the same
 // entry even if its name moves meanwhile. The handle asks for attribute access alone,
 // which no sharing mode refuses, and opens a link or junction itself, the entry whose
 // word GetFileAttributesW reports. The write is NtSetInformationFile, which Windows XP
 // already exports (SetFileInformationByHandle came with Vista); zero times leave the
-// times alone, and Normal keeps the word from being zero, which would change nothing.
+// times alone.
 bool ChangeWord(const std::wstring& path, AttributeWord mask, AttributeWord bits)
 {
     HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
@@ -66,7 +81,7 @@ bool ChangeWord(const std::wstring& path, AttributeWord mask, AttributeWord bits
     bool changed = false;
     if (GetFileInformationByHandle(handle, &entry) && entry.dwFileAttributes != INVALID_FILE_ATTRIBUTES) {
         FILE_BASIC_INFORMATION basic {};
-        basic.FileAttributes = (ChangedWord(entry.dwFileAttributes, mask, bits) & SETTABLE_ATTRIBUTES) | FILE_ATTRIBUTE_NORMAL;
+        basic.FileAttributes = WordToWrite(entry.dwFileAttributes, mask, bits);
         IO_STATUS_BLOCK io {};
         changed = NT_SUCCESS(NtSetInformationFile(handle, &io, &basic, sizeof basic, FileBasicInformation));
     }

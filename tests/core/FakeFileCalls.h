@@ -1,6 +1,7 @@
 #pragma once
 // An in-memory file system for the core's tests: every call is recorded, so a test
-// can see which paths were tested, read and written, and in what order.
+// can see which paths were tested, read and written, and in what order. A name is looked
+// up as the system's C calls read it, up to its first NUL.
 
 #include "FileCalls.h"
 
@@ -28,27 +29,27 @@ public:
     bool IsFile(std::string_view path) override
     {
         calls.push_back({"file", std::string(path)});
-        auto it = entries_.find(std::string(path));
+        auto it = entries_.find(Name(path));
         return it != entries_.end()
             && (it->second == INVALID_FILE_ATTRIBUTES || !(it->second & FILE_ATTRIBUTE_DIRECTORY));
     }
     bool IsDirectory(std::string_view path) override
     {
         calls.push_back({"dir", std::string(path)});
-        auto it = entries_.find(std::string(path));
+        auto it = entries_.find(Name(path));
         return it != entries_.end() && it->second != INVALID_FILE_ATTRIBUTES
             && (it->second & FILE_ATTRIBUTE_DIRECTORY);
     }
     AttributeWord GetAttributes(std::string_view path) override
     {
         calls.push_back({"get", std::string(path)});
-        auto it = entries_.find(std::string(path));
+        auto it = entries_.find(Name(path));
         return it == entries_.end() ? INVALID_FILE_ATTRIBUTES : it->second;
     }
     bool ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits) override
     {
         calls.push_back({"change", std::string(path)});
-        auto it = entries_.find(std::string(path));
+        auto it = entries_.find(Name(path));
         if (it == entries_.end() || it->second == INVALID_FILE_ATTRIBUTES)
             return false;
         it->second = ChangedWord(it->second, mask, bits);
@@ -58,6 +59,8 @@ public:
     std::vector<Call> calls;
 
 private:
+    static std::string Name(std::string_view path) { return std::string(path.substr(0, path.find('\0'))); }
+
     std::map<std::string, AttributeWord> entries_;
 };
 

@@ -191,7 +191,44 @@ TYPED_TEST_P(ListCases, ApplyWritesTheRowAndKeepsEveryOtherBit)
     EXPECT_EQ(MergeStates(all, 3, world.Calls(), {}), (RowStates{St::Checked, St::Checked, St::Grayed, St::Grayed}));
 }
 
+// A NUL ends a name for the system's C calls, so a path holding one would be checked and
+// read as the shorter path before it. It names nothing: the check fails at it and the
+// rows keep what they showed, wherever the NUL stands.
+TYPED_TEST_P(ListCases, APathHoldingANulNamesNothing)
+{
+    auto& world = this->world;
+    ASSERT_TRUE(world.File("f", H));
+    ASSERT_TRUE(world.Folder("d", 0));
+    const std::string f = world.Path("f"), d = world.Path("d");
+    const std::string nul(1, '\0');
+    struct Case {
+        std::string list;
+        PathCount count; // up to the path that fails
+    };
+    const Case cases[] = {
+        {f + nul, 1},
+        {f + nul + "x", 1},
+        {d + nul + "/f", 1},
+        {nul + f, 1},
+        {f + "|" + d + nul, 2},
+        {f + nul + "|" + f, 1},
+    };
+    const RowStates shown{St::Checked, St::Unchecked, St::Grayed, St::Checked};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.list));
+        const PathCheck check = CheckPaths(c.list, world.Calls());
+        EXPECT_FALSE(check.valid);
+        EXPECT_EQ(check.count, c.count);
+        const ListReading reading = ReadList(c.list, world.Calls(), shown);
+        EXPECT_FALSE(reading.check.valid);
+        EXPECT_EQ(reading.check.count, c.count);
+        EXPECT_EQ(reading.states, shown);
+    }
+    EXPECT_TRUE(CheckPaths(f + "|" + d, world.Calls()).valid) << "the same paths without the NUL";
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ListCases, CheckPathsTakesEveryNameLiterally, MergedStatesFoldEveryPath,
-                            UnreadablePathsAreLeftOutOfTheMerge, ApplyWritesTheRowAndKeepsEveryOtherBit);
+                            UnreadablePathsAreLeftOutOfTheMerge, ApplyWritesTheRowAndKeepsEveryOtherBit,
+                            APathHoldingANulNamesNothing);
 
 } // namespace morvane::test

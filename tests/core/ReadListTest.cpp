@@ -116,3 +116,21 @@ TEST(ReadList, OneLookPerPathFileTestFirstAndStopsAtTheFirstInvalidPath)
     };
     EXPECT_EQ(files.calls, expected);
 }
+
+// A path holding a NUL fails the check without being looked at: the file calls are never
+// asked about it, nor about the paths after it.
+TEST(ReadList, APathHoldingANulIsNeverLookedAt)
+{
+    const std::string list = std::string("a|ro") + '\0' + "x|h";
+    FakeFileCalls files = Entries();
+    const ListReading reading = ReadList(list, files, Shown);
+    EXPECT_FALSE(reading.check.valid);
+    EXPECT_EQ(reading.check.count, 2u);
+    EXPECT_EQ(reading.states, Shown);
+    const std::vector<FakeFileCalls::Call> expected{{"file", "a"}, {"get", "a"}};
+    EXPECT_EQ(files.calls, expected);
+
+    FakeFileCalls checked = Entries();
+    EXPECT_FALSE(CheckPaths(list, checked).valid);
+    EXPECT_EQ(checked.calls, (std::vector<FakeFileCalls::Call>{{"file", "a"}}));
+}

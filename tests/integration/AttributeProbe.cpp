@@ -4,6 +4,10 @@
 //   attribute_probe set PATH WORD    stores WORD (any C integer form), exit 1 if refused
 //   attribute_probe fat-ioctl PATH   exit 0 if the kernel answers the FAT attribute
 //                                    ioctl there, 3 if it lacks it (prints why)
+//   attribute_probe then PATH COMMAND BITS
+//                                    in one process: reads PATH, runs COMMAND with the
+//                                    shell (a remount, say), then sets BITS on PATH and
+//                                    prints both words read; exit 1 if a step fails
 #include "FileCalls.h"
 
 #include <cerrno>
@@ -21,7 +25,7 @@ constexpr unsigned long kFatGetAttributes = 0x80047210; // _IOR('r', 0x10, __u32
 
 int Usage()
 {
-    std::fputs("usage: attribute_probe get PATH | set PATH WORD | fat-ioctl PATH\n", stderr);
+    std::fputs("usage: attribute_probe get PATH | set PATH WORD | fat-ioctl PATH | then PATH COMMAND BITS\n", stderr);
     return 2;
 }
 
@@ -69,6 +73,31 @@ int FatIoctl(const char* path)
     return error == ENOTTY ? 3 : 1;
 }
 
+// One process, so that whatever the file calls learned before the command is still theirs
+// after it.
+int Then(const char* path, const char* command, const char* text)
+{
+    char* end = nullptr;
+    const unsigned long bits = std::strtoul(text, &end, 0);
+    if (end == text || *end != '\0')
+        return Usage();
+    morvane::FileCalls& calls = morvane::SystemFileCalls();
+    const auto before = calls.GetAttributes(path);
+    std::printf("before 0x%x\n", before);
+    std::fflush(stdout);
+    if (before == morvane::INVALID_FILE_ATTRIBUTES || std::system(command) != 0) {
+        std::fprintf(stderr, "attribute_probe: the read or the command failed\n");
+        return 1;
+    }
+    const auto mask = static_cast<morvane::AttributeWord>(bits);
+    if (!calls.ChangeAttributes(path, mask, mask)) {
+        std::fprintf(stderr, "attribute_probe: cannot set 0x%lx on %s\n", bits, path);
+        return 1;
+    }
+    std::printf("after 0x%x\n", calls.GetAttributes(path));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,6 +109,8 @@ int main(int argc, char** argv)
         return Get(argv[2]);
     if (verb == "set" && argc == 4)
         return Set(argv[2], argv[3]);
+    if (verb == "then" && argc == 5)
+        return Then(argv[2], argv[3], argv[4]);
     if (verb == "fat-ioctl" && argc == 3)
         return FatIoctl(argv[2]);
     return Usage();

@@ -10,6 +10,7 @@
 //                          root (optional)
 // A case whose folder is not given skips and says which variable it needs.
 #include "FileCalls.h"
+#include "../PlainUser.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,7 @@ std::string Hex(AttributeWord word)
     return text;
 }
 
+
 // Runs `job` in a child that has become the plain user and returns what it reported:
 // empty when every step went as expected.
 std::string AsPlainUser(const std::function<std::string()>& job)
@@ -109,10 +111,8 @@ std::string AsPlainUser(const std::function<std::string()>& job)
     if (child == 0) {
         close(pipeEnds[0]);
         std::string report;
-        if (setgroups(0, nullptr) != 0 || setresgid(kPlainUser, kPlainUser, kPlainUser) != 0 ||
-            setresuid(kPlainUser, kPlainUser, kPlainUser) != 0)
-            report = std::string("cannot become the plain user: ") + std::strerror(errno);
-        else
+        report = test::BecomePlainUser(kPlainUser, kPlainUser);
+        if (report.empty())
             report = job();
         if (!report.empty() && write(pipeEnds[1], report.data(), report.size()) < 0)
             _exit(2);

@@ -8,6 +8,7 @@
 #include "PathList.h"
 #include "StoreDir.h"
 #include "../BatchAgreement.h"
+#include "../PlainUser.h"
 
 #include <gtest/gtest.h>
 
@@ -235,8 +236,8 @@ TEST_F(BatchLooks, RefusedPathsAreTheirOwnOutcome)
     if (child == 0) {
         close(report[0]);
         std::string failures;
-        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
-            failures += std::string("cannot drop to nobody: ") + std::strerror(errno) + "\n";
+        if (const std::string why = BecomePlainUser(65534, 65534); !why.empty())
+            failures += why + "\n";
         const std::vector<std::string_view> views(paths.begin(), paths.end());
         for (const ReadSpread spread : {ReadSpread{1, 0}, ReadSpread{8, 0}}) {
             const std::unique_ptr<FileCalls> calls = MakeSystemFileCalls(spread);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -138,16 +139,23 @@ void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.name; }
 std::vector<RewriteCase> RewriteCases()
 {
     return {
-        // New blobs: version 3 whose string and body agree, the string at least two digits.
+        // New blobs: version 3 whose string and body agree, the string of 2, 3, 6 or 7 digits.
         {"new_file", std::nullopt, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE, false,
          {'0', 'x', '2', '2', 0, 0, 3, 0, 3, 0, 0, 0, 0x01, 0, 0, 0, 0x22, 0, 0, 0, ZERO4, ZERO8, ZERO8, ZERO8, ZERO8}},
         {"new_folder", std::nullopt, FILE_ATTRIBUTE_SYSTEM, true,
          {'0', 'x', '1', '4', 0, 0, 3, 0, 3, 0, 0, 0, 0x01, 0, 0, 0, 0x14, 0, 0, 0, ZERO4, ZERO8, ZERO8, ZERO8, ZERO8}},
         {"one_digit_widened", std::nullopt, FILE_ATTRIBUTE_HIDDEN, false,
          {'0', 'x', '0', '2', 0, 0, 3, 0, 3, 0, 0, 0, 0x01, 0, 0, 0, 0x02, 0, 0, 0, ZERO4, ZERO8, ZERO8, ZERO8, ZERO8}},
-        // Four digits: the string ends at 7, one pad byte, version at 8, body at 12.
+        // Four digits would end the string at 7 and put version at 8, where the kernel SMB
+        // server, reading level and padding as one field, misses the body: six digits put
+        // version at 10 and the body at 16.
         {"string_only_becomes_v3", Text("0x1002"), FILE_ATTRIBUTE_ARCHIVE, false,
-         {'0', 'x', '1', '0', '2', '0', 0, 0, 3, 0, 3, 0, 0x01, 0, 0, 0, 0x20, 0x10, 0, 0, ZERO4, ZERO8, ZERO8, ZERO8, ZERO8}},
+         {'0', 'x', '0', '0', '1', '0', '2', '0', 0, 0, 3, 0, 3, 0, 0, 0, 0x01, 0, 0, 0, 0x20, 0x10, 0, 0, ZERO4, ZERO8, ZERO8, ZERO8, ZERO8}},
+        {"three_digits_stay_three", Text("0x220"), 0x22, false,
+         {'0', 'x', '2', '2', '2', 0, 3, 0, 3, 0, 0, 0, 0x01, 0, 0, 0, 0x22, 0x02, 0, 0, ZERO4, ZERO8, ZERO8, ZERO8, ZERO8}},
+        // Eight digits have no form the kernel server reads before a body: the empty string.
+        {"eight_digits_leave_the_string_empty", Text("0x10000020"), 0x22, false,
+         {0, 0, 3, 0, 3, 0, 0, 0, 0x01, 0, 0, 0, 0x22, 0, 0, 0x10, ZERO4, ZERO8, ZERO8, ZERO8, ZERO8}},
 
         // Blobs version 3 holds whole become version 3.
         {"v5_becomes_v3", v5, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, false,
@@ -178,6 +186,23 @@ std::vector<RewriteCase> RewriteCases()
          {0, 0, 4, 0, 4, 0, 0, 0, 0x51, 0, 0, 0, 0x22, 0, 0, 0, ITIME, CREATE}},
         {"v5_flag_for_a_field_only_v3_has", Bytes{0, 0, 5, 0, 5, 0, 0, 0, 0x13, 0, 0, 0, 0x20, 0, 0, 0, CREATE}, 0x22, false,
          {0, 0, 5, 0, 5, 0, 0, 0, 0x13, 0, 0, 0, 0x22, 0, 0, 0, CREATE}},
+        // A blob that stays in its version takes the attribute's valid flag all the same.
+        {"v5_that_stays_v5_takes_the_attribute_flag", Bytes{0, 0, 5, 0, 5, 0, 0, 0, 0x12, 0, 0, 0, 0x20, 0, 0, 0, CREATE},
+         0x22, false, {0, 0, 5, 0, 5, 0, 0, 0, 0x13, 0, 0, 0, 0x22, 0, 0, 0, CREATE}},
+        {"v5_with_bytes_after_its_body_takes_the_attribute_flag",
+         Bytes{0, 0, 5, 0, 5, 0, 0, 0, 0x10, 0, 0, 0, 0x20, 0, 0, 0, CREATE, 'x'}, 0x22, false,
+         {0, 0, 5, 0, 5, 0, 0, 0, 0x11, 0, 0, 0, 0x22, 0, 0, 0, CREATE, 'x'}},
+        // A change time flagged valid has no field in version 4 or 5; as version 3 it would
+        // say a change time of zero is the file's.
+        {"v5_change_time_flag_stays_v5", Bytes{0, 0, 5, 0, 5, 0, 0, 0, 0x31, 0, 0, 0, 0x20, 0, 0, 0, CREATE}, 0x22, false,
+         {0, 0, 5, 0, 5, 0, 0, 0, 0x31, 0, 0, 0, 0x22, 0, 0, 0, CREATE}},
+        {"v4_change_time_flag_stays_v4", Bytes{0, 0, 4, 0, 4, 0, 0, 0, 0x31, 0, 0, 0, 0x20, 0, 0, 0, ZERO8, CREATE}, 0x22,
+         false, {0, 0, 4, 0, 4, 0, 0, 0, 0x31, 0, 0, 0, 0x22, 0, 0, 0, ZERO8, CREATE}},
+        // An itime is kept wherever its bits are, in the low half or the high half alone.
+        {"v4_itime_in_its_low_half", Bytes{0, 0, 4, 0, 4, 0, 0, 0, 0x11, 0, 0, 0, 0x20, 0, 0, 0, 0x18, 0x27, 0x36, 0x45, ZERO4, CREATE},
+         0x22, false, {0, 0, 4, 0, 4, 0, 0, 0, 0x11, 0, 0, 0, 0x22, 0, 0, 0, 0x18, 0x27, 0x36, 0x45, ZERO4, CREATE}},
+        {"v4_itime_in_its_high_half", Bytes{0, 0, 4, 0, 4, 0, 0, 0, 0x11, 0, 0, 0, 0x20, 0, 0, 0, ZERO4, 0x54, 0x63, 0x72, 0x01, CREATE},
+         0x22, false, {0, 0, 4, 0, 4, 0, 0, 0, 0x11, 0, 0, 0, 0x22, 0, 0, 0, ZERO4, 0x54, 0x63, 0x72, 0x01, CREATE}},
         {"v1_with_bytes_after_its_body",
          Bytes{'0', 'x', '2', '1', 0, 0, 1, 0, 1, 0, 0, 0, 0x21, 0, 0, 0, ZERO4, ZERO8, ZERO8, CREATE, CHANGE, 'x'}, 0x23, false,
          {'0', 'x', '2', '3', 0, 0, 1, 0, 1, 0, 0, 0, 0x23, 0, 0, 0, ZERO4, ZERO8, ZERO8, CREATE, CHANGE, 'x'}},
@@ -250,16 +275,37 @@ TEST(RewriteTest, SameWordLeavesTheBlobAsItWas)
     }
 }
 
-// Samba cannot read a value past 256 bytes, so a rewrite that would grow one past that
-// writes nothing: a version 2 blob of 256 bytes whose string "0x1" becomes "0x03".
-TEST(EncodeTest, RefusesWhatSambaCouldNotRead)
+// Samba cannot read a value past 256 bytes. A rewrite whose string would grow a blob past
+// that leaves the string empty, which Samba and the kernel SMB server read as well (the
+// word is in the body): a version 2 blob of 256 bytes whose "0x1" would become "0x03"
+// keeps its size, its body moves nowhere, and it says the new word.
+TEST(EncodeTest, StringGivesWayBeforeTheBlobOutgrowsSamba)
 {
     const Bytes short2 = V2(0x01, {});
     const Bytes longest = V2(0x01, Concat(Bytes(256 - short2.size() - 1, 'n'), {0}));
     ASSERT_EQ(longest.size(), 256u);
     std::optional<DosInfo> stored = Decode(longest);
     ASSERT_TRUE(stored.has_value());
-    EXPECT_FALSE(Encode(Rewrite(stored, 0x03, false)).has_value());
+    std::optional<Bytes> written = Encode(Rewrite(stored, 0x03, false));
+    ASSERT_TRUE(written.has_value());
+    Bytes expected = longest;
+    const Bytes head = {0, 0, 2, 0, 2, 0, 0, 0}; // "", version at 2, level at 4, body at 8
+    std::copy(head.begin(), head.end(), expected.begin());
+    expected[12] = 0x03;
+    EXPECT_EQ(*written, expected);
+    std::optional<DosInfo> reread = Decode(*written);
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_EQ(reread->attrib, 0x03u);
+}
+
+// Only when even the empty string leaves the value too long is nothing written.
+TEST(EncodeTest, RefusesWhatNoFormFits)
+{
+    const DosInfo fits{0x22, 5, "0x22", Bytes(248, 0)};
+    const DosInfo tooLong{0x22, 5, "", Bytes(249, 0)};
+    ASSERT_TRUE(Encode(fits).has_value());
+    EXPECT_EQ(Encode(fits)->size(), 256u) << "the string gave way";
+    EXPECT_FALSE(Encode(tooLong).has_value());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Which store a file system's statfs type picks. The SMB types have the top bit set,
 // so they arrive sign-extended where f_type is a signed 64-bit field; a FUSE mount is
 // NTFS only when it answers for the NTFS attribute. And what the chooser remembers per
-// device: definite answers only, so a refused question is asked again.
+// mount: definite answers only, so a refused question is asked again, and a change
+// believes nothing its own entry's file system type does not confirm.
 
 #include "FileSystemKind.h"
 
@@ -51,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Types, StoreChoice, testing::Values(
     KindCase{"NtfsAnswerOnANonFuseType", 0xEF53, true, AttributeStore::SambaBlob}),
     [](const auto& info) { return info.param.name; });
 
-// One path's turn at the chooser: what the fake system answers to each question, and
-// the store that must come back.
+// One entry's turn at the chooser, for a look or for a change: what the fake system
+// answers to each question, and the store that must come back.
 constexpr int NOT_ASKED = -1; // the question must not be put at all
 constexpr int ANSWERS = 0;    // statfs succeeds / the NTFS attribute is there
 
@@ -64,6 +65,8 @@ struct Step {
     long fsType;
     int probe; // NOT_ASKED, ANSWERS, or the errno the getxattr fails with
     std::optional<AttributeStore> expected;
+    MountId mount = {};
+    bool change = false; // a change, which confirms what is remembered
 };
 
 struct ChooserCase {
@@ -80,7 +83,7 @@ TEST_P(Remembering, OnlyDefiniteAnswersAreKept)
     const Step* now = nullptr;
     bool statfsAsked = false, probeAsked = false;
     FileSystemQueries queries{
-        [&](const char*, long& fsType) {
+        [&](int, long& fsType) {
             statfsAsked = true;
             if (now->statfs == ANSWERS) {
                 fsType = now->fsType;
@@ -89,7 +92,7 @@ TEST_P(Remembering, OnlyDefiniteAnswersAreKept)
             errno = now->statfs == NOT_ASKED ? EIO : now->statfs;
             return -1;
         },
-        [&](const char*) -> ssize_t {
+        [&](int) -> ssize_t {
             probeAsked = true;
             if (now->probe == ANSWERS)
                 return 4;
@@ -105,7 +108,7 @@ TEST_P(Remembering, OnlyDefiniteAnswersAreKept)
         statfsAsked = probeAsked = false;
         struct stat st {};
         st.st_dev = now->device;
-        EXPECT_EQ(chooser.For("/mnt/x", st), now->expected);
+        EXPECT_EQ(now->change ? chooser.Confirmed(3, st, now->mount) : chooser.For(3, st, now->mount), now->expected);
         EXPECT_EQ(statfsAsked, now->statfs != NOT_ASKED);
         EXPECT_EQ(probeAsked, now->probe != NOT_ASKED);
     }
@@ -113,6 +116,8 @@ TEST_P(Remembering, OnlyDefiniteAnswersAreKept)
 
 using enum AttributeStore;
 constexpr std::optional<AttributeStore> UNTOLD = std::nullopt;
+constexpr bool LOOK = false, CHANGE = true;
+constexpr MountId UNIQUE_10{10, true}, UNIQUE_11{11, true}, REUSED_7{7, false};
 
 INSTANTIATE_TEST_SUITE_P(Devices, Remembering, testing::Values(
     ChooserCase{"RefusedProbeIsAskedAgain", {
@@ -144,7 +149,38 @@ INSTANTIATE_TEST_SUITE_P(Devices, Remembering, testing::Values(
         {1, ANSWERS, FUSE, ANSWERS, Ntfs3gXattr},
         {2, ANSWERS, FUSE, EACCES, UNTOLD},
         {1, NOT_ASKED, 0, NOT_ASKED, Ntfs3gXattr},
-        {2, ANSWERS, FUSE, ENODATA, SambaBlob}}}),
+        {2, ANSWERS, FUSE, ENODATA, SambaBlob}}},
+    // ntfs-3g reports its block device's number, which an ext4 mount of the same stick or
+    // loop device had before it: the mount tells them apart.
+    ChooserCase{"RemountUnderTheSameDeviceIsAskedAgain", {
+        {1, ANSWERS, EXT4, NOT_ASKED, SambaBlob, UNIQUE_10},
+        {1, ANSWERS, FUSE, ANSWERS, Ntfs3gXattr, UNIQUE_11},
+        {1, NOT_ASKED, 0, NOT_ASKED, SambaBlob, UNIQUE_10},
+        {1, NOT_ASKED, 0, NOT_ASKED, Ntfs3gXattr, UNIQUE_11}}},
+    ChooserCase{"UniqueAndReusedIdsAreNotOneMount", {
+        {1, ANSWERS, VFAT, NOT_ASKED, FatEntry, MountId{10, false}},
+        {1, ANSWERS, EXT4, NOT_ASKED, SambaBlob, UNIQUE_10}}},
+    // A reused mount id, or none at all, can hide a remount from a look; a change asks its
+    // own entry's file system before it writes, and forgets a store that disagrees.
+    ChooserCase{"ChangeForgetsAStoreItsEntryDisagreesWith", {
+        {1, ANSWERS, EXT4, NOT_ASKED, SambaBlob, REUSED_7},
+        {1, ANSWERS, FUSE, ANSWERS, Ntfs3gXattr, REUSED_7, CHANGE},
+        {1, NOT_ASKED, 0, NOT_ASKED, Ntfs3gXattr, REUSED_7}}},
+    ChooserCase{"ChangeWithoutAnyMountIdIsConfirmedToo", {
+        {1, ANSWERS, FUSE, ANSWERS, Ntfs3gXattr},
+        {1, ANSWERS, VFAT, NOT_ASKED, FatEntry, {}, CHANGE},
+        {1, NOT_ASKED, 0, NOT_ASKED, FatEntry}}},
+    ChooserCase{"ChangeOnAnAgreeingMountAsksStatfsAlone", {
+        {1, ANSWERS, EXT4, NOT_ASKED, SambaBlob, UNIQUE_10},
+        {1, ANSWERS, EXT4, NOT_ASKED, SambaBlob, UNIQUE_10, CHANGE}}},
+    // Two FUSE file systems share a type; only the probe tells ntfs-3g from another.
+    ChooserCase{"ChangeOnFuseProbesAgain", {
+        {1, ANSWERS, FUSE, ANSWERS, Ntfs3gXattr, REUSED_7},
+        {1, ANSWERS, FUSE, ENODATA, SambaBlob, REUSED_7, CHANGE},
+        {1, NOT_ASKED, 0, NOT_ASKED, SambaBlob, REUSED_7}}},
+    ChooserCase{"ChangeWhoseStatfsIsRefusedIsRefused", {
+        {1, ANSWERS, EXT4, NOT_ASKED, SambaBlob, UNIQUE_10},
+        {1, EACCES, 0, NOT_ASKED, UNTOLD, UNIQUE_10, CHANGE}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The batch look's threads each learn with a chooser of their own; what one learns is
@@ -154,23 +190,23 @@ TEST(StoreChooserLearning, TakesInWhatAnotherFound)
 {
     int asked = 0;
     FileSystemQueries answering{
-        [&](const char*, long& fsType) {
+        [&](int, long& fsType) {
             ++asked;
             fsType = FUSE;
             return 0;
         },
-        [&](const char*) -> ssize_t {
+        [&](int) -> ssize_t {
             ++asked;
             return 4;
         },
     };
     FileSystemQueries refusing{
-        [&](const char*, long&) {
+        [&](int, long&) {
             ++asked;
             errno = EACCES;
             return -1;
         },
-        [&](const char*) -> ssize_t {
+        [&](int) -> ssize_t {
             ++asked;
             errno = EACCES;
             return -1;
@@ -180,14 +216,14 @@ TEST(StoreChooserLearning, TakesInWhatAnotherFound)
     one.st_dev = 1;
     two.st_dev = 2;
     StoreChooser found(answering), untold(refusing), learner(refusing);
-    ASSERT_EQ(found.For("/mnt/ntfs/a", one), Ntfs3gXattr);
-    ASSERT_EQ(untold.For("/mnt/other/b", two), UNTOLD);
+    ASSERT_EQ(found.For(3, one, UNIQUE_10), Ntfs3gXattr);
+    ASSERT_EQ(untold.For(4, two, UNIQUE_11), UNTOLD);
     learner.Learn(found);
     learner.Learn(untold);
     asked = 0;
-    EXPECT_EQ(learner.For("/mnt/ntfs/c", one), Ntfs3gXattr);
+    EXPECT_EQ(learner.For(5, one, UNIQUE_10), Ntfs3gXattr);
     EXPECT_EQ(asked, 0) << "a device another chooser told was asked about again";
-    EXPECT_EQ(learner.For("/mnt/other/d", two), UNTOLD);
+    EXPECT_EQ(learner.For(6, two, UNIQUE_11), UNTOLD);
     EXPECT_EQ(asked, 1) << "a device no chooser could tell is asked about";
 }
 

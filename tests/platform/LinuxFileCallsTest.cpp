@@ -297,17 +297,18 @@ TEST_F(RealFiles, ReadOnlyOnFilesFollowsTheWriteBits)
         {"set on a writable file", 0644, 022, {}, A, R | A, 0444},
         {"set keeps execute bits", 0755, 022, {}, A, R | A, 0555},
         {"set with hidden", 0664, 022, {}, A, R | H, 0444},
-        {"clear restores write where read is", 0444, 022, {}, R | A, A, 0644},
+        {"clear gives the owner write back", 0444, 022, {}, R | A, A, 0644},
         {"clear on an owner-only file", 0400, 022, {}, R | A, A, 0600},
         {"clear under umask 027", 0440, 027, {}, R | A, A, 0640},
         {"clear under umask 077", 0444, 077, {}, R | A, A, 0644},
         {"read-only in the blob alone", 0644, 022, samba_read_only, R | A, R | A, 0644},
         {"clear from the blob alone", 0644, 022, samba_read_only, R | A, A, 0644},
         {"other bits leave the mode alone", 0640, 022, {}, A, H | S | A, 0640},
-        // Under a umask that grants group and others write, a file that is already
-        // writable must not gain it: only a change of Read-only touches the mode.
-        {"clear under umask 0", 0444, 0, {}, R | A, A, 0666},
-        {"clear under umask 002", 0444, 002, {}, R | A, A, 0664},
+        // A umask that lets group and others write grants them nothing: a clear gives the
+        // owner write alone, and a file that is already writable gains no bit at all.
+        {"clear under umask 0", 0444, 0, {}, R | A, A, 0644},
+        {"clear under umask 002", 0444, 002, {}, R | A, A, 0644},
+        {"clear on a group file under umask 002", 0440, 002, {}, R | A, A, 0640},
         {"hidden on a writable file under umask 0", 0644, 0, {}, A, H | A, 0644},
         {"archive cleared on a writable file under umask 002", 0644, 002, {}, A, 0, 0644},
         {"clear from the blob alone under umask 0", 0644, 0, samba_read_only, R | A, A, 0644},
@@ -496,21 +497,43 @@ TEST_F(RealFiles, FifosAndDevicesAreNeverOpened)
     }
 }
 
-TEST_F(RealFiles, TinyFilesRefuseSystemOnNtfs3g)
+// ntfs-3g shows a System file of 0 or 1 bytes as a fifo or socket, and one that begins
+// with an Interix magic as a symbolic link (`IntxLNK\1`, then the target in UTF-16) or a
+// device (`IntxCHR\0`, `IntxBLK\0`, then major and minor): such a file is refused System,
+// so that no click changes its type, and a file that only looks close takes it.
+TEST_F(RealFiles, FilesThatSystemWouldRetypeRefuseItOnNtfs3g)
 {
     if (store != Store::Ntfs3g)
-        GTEST_SKIP() << "only ntfs-3g reads tiny System files as Interix fifos and sockets";
+        GTEST_SKIP() << "only ntfs-3g reads System files as Interix types";
+    const std::string linkTarget = std::string("IntxLNK\1", 8) + std::string("/\0e\0t\0c\0", 8);
+    const std::string device = std::string(16, '\0');
     struct Case {
-        const char* content;
+        const char* name;
+        std::string content;
         bool takesSystem;
     };
-    for (const Case& c : {Case{"", false}, Case{"a", false}, Case{"ab", true}}) {
-        SCOPED_TRACE(std::string("size ") + std::to_string(std::strlen(c.content)));
-        std::string file = dir.File("tiny" + std::to_string(std::strlen(c.content)), 0644, c.content);
+    const Case cases[] = {
+        {"empty", "", false},
+        {"one byte", "a", false},
+        {"two bytes", "ab", true},
+        {"interix link", linkTarget, false},
+        {"interix character device", std::string("IntxCHR\0", 8) + device, false},
+        {"interix block device", std::string("IntxBLK\0", 8) + device, false},
+        {"link magic with another last byte", std::string("IntxLNK\2", 8) + std::string("/\0", 2), true},
+        {"device magic cut short", "IntxCHR", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = dir.File(c.name, 0644, c.content);
         AttributeWord start = Visible(calls.GetAttributes(file));
         EXPECT_EQ(calls.ChangeAttributes(file, EVERY_ATTRIBUTE, start | S), c.takesSystem);
-        EXPECT_TRUE(calls.IsFile(file)) << "the file is still there to Linux";
+        struct stat st {};
+        ASSERT_EQ(lstat(file.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << "the file is still a regular file to Linux";
+        EXPECT_EQ(st.st_size, static_cast<off_t>(c.content.size()));
         EXPECT_EQ(Visible(calls.GetAttributes(file)), c.takesSystem ? start | S : start);
+        if (c.takesSystem) // back, so the folder can be removed as it was made
+            calls.ChangeAttributes(file, S, 0);
     }
 }
 

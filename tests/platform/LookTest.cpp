@@ -46,6 +46,9 @@ const std::vector<LookCase>& LookCases()
         {"dangling link",
          [](const StoreDir& d) { return symlink("gone", (d / "dangling").c_str()) == 0 ? d / "dangling" : ""; },
          EntryKind::Missing, INVALID_FILE_ATTRIBUTES},
+        // The name would end at the NUL and name the file before it.
+        {"name holding a NUL", [](const StoreDir& d) { return d.File("before-nul") + std::string("\0tail", 5); },
+         EntryKind::Missing, INVALID_FILE_ATTRIBUTES},
         {"fifo", [](const StoreDir& d) { return mkfifo((d / "pipe").c_str(), 0644) == 0 ? d / "pipe" : ""; },
          EntryKind::File, A},
         {"blob no one can read",

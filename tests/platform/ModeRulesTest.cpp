@@ -11,27 +11,26 @@ namespace {
 
 struct WritableCase {
     const char* name;
-    mode_t mode, umask, expected;
+    mode_t mode, expected;
 };
 
 class WritableModeTest : public testing::TestWithParam<WritableCase> {};
 
-TEST_P(WritableModeTest, GrantsWriteWhereReadIsGranted)
+// Whatever group and others may read, only the owner gets write back.
+TEST_P(WritableModeTest, GrantsTheOwnerWriteAlone)
 {
     const WritableCase& c = GetParam();
-    EXPECT_EQ(WritableMode(c.mode, c.umask), c.expected) << std::oct << "mode " << c.mode << " umask " << c.umask;
+    EXPECT_EQ(WritableMode(c.mode), c.expected) << std::oct << "mode " << c.mode;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WritableModeTest,
-                         testing::Values(WritableCase{"world_readable", 0444, 022, 0644},
-                                         WritableCase{"owner_only", 0400, 022, 0600},
-                                         WritableCase{"group_readable_umask_027", 0440, 027, 0640},
-                                         WritableCase{"no_umask", 0444, 0, 0666},
-                                         WritableCase{"executable_kept", 0555, 022, 0755},
-                                         WritableCase{"setuid_kept", 04555, 022, 04755},
-                                         WritableCase{"unreadable_owner_writes_and_stays_unreadable", 0000, 022, 0200},
-                                         WritableCase{"setgid_and_sticky_kept", 03444, 022, 03644},
-                                         WritableCase{"umask_denies_all_write", 0444, 0222, 0644}),
+                         testing::Values(WritableCase{"world_readable", 0444, 0644},
+                                         WritableCase{"owner_only", 0400, 0600},
+                                         WritableCase{"group_readable", 0440, 0640},
+                                         WritableCase{"executable_kept", 0555, 0755},
+                                         WritableCase{"setuid_kept", 04555, 04755},
+                                         WritableCase{"unreadable_owner_writes_and_stays_unreadable", 0000, 0200},
+                                         WritableCase{"setgid_and_sticky_kept", 03444, 03644}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadOnlyModeTest, ClearsEveryWriteBitAndNothingElse)

@@ -7,6 +7,8 @@
 #include <ftw.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace morvane::test {
@@ -118,5 +120,6 @@ std::optional<std::vector<unsigned char>> RawDosAttrib(const std::string& path)
     value.resize(static_cast<std::size_t>(n));
     return value;
 }
+
 
 } // namespace morvane::test

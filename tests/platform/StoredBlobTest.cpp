@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <sys/xattr.h>
@@ -79,6 +80,14 @@ std::vector<StoredCase> StoredCases()
          {0, 0, 5, 0, 5, 0, 0, 0, 0x11, 0, 0, 0, W226, CREATE, 'x', 'y'}},
         {"v4_keeps_its_itime", {0, 0, 4, 0, 4, 0, 0, 0, 0x51, 0, 0, 0, W224, ITIME, CREATE}, 0x224,
          {0, 0, 4, 0, 4, 0, 0, 0, 0x51, 0, 0, 0, W226, ITIME, CREATE}},
+        {"v4_keeps_its_itime_without_its_flag", {0, 0, 4, 0, 4, 0, 0, 0, 0x11, 0, 0, 0, W224, ZERO4, 0x54, 0x63, 0x72, 0x01, CREATE},
+         0x224, {0, 0, 4, 0, 4, 0, 0, 0, 0x11, 0, 0, 0, W226, ZERO4, 0x54, 0x63, 0x72, 0x01, CREATE}},
+        {"v5_that_stays_v5_takes_the_attribute_flag", {0, 0, 5, 0, 5, 0, 0, 0, 0x10, 0, 0, 0, W224, CREATE, 'x'}, 0x224,
+         {0, 0, 5, 0, 5, 0, 0, 0, 0x11, 0, 0, 0, W226, CREATE, 'x'}},
+        {"v5_change_time_flag_stays_v5", {0, 0, 5, 0, 5, 0, 0, 0, 0x31, 0, 0, 0, W224, CREATE}, 0x224,
+         {0, 0, 5, 0, 5, 0, 0, 0, 0x31, 0, 0, 0, W226, CREATE}},
+        {"v4_change_time_flag_stays_v4", {0, 0, 4, 0, 4, 0, 0, 0, 0x31, 0, 0, 0, W224, ZERO8, CREATE}, 0x224,
+         {0, 0, 4, 0, 4, 0, 0, 0, 0x31, 0, 0, 0, W226, ZERO8, CREATE}},
         {"v2_keeps_every_field",
          {S224, 2, 0, 2, 0, 0, 0, 0x01, 0, 0, 0, W224, 0x10, 0, 0, 0, SIZE, ALLOC, CREATE, CHANGE, WRITE, 'n', 0},
          0x224,
@@ -127,8 +136,9 @@ TEST_P(StoredBlob, ReadAndClickedKeepWhatItHolds)
 }
 
 // A version 2 blob of 256 bytes, the most Samba reads, whose string "0x1" would become
-// "0x03": the click is refused rather than leave a blob Samba cannot read.
-TEST_F(StoredBlob, ClickThatWouldOutgrowSambaIsRefused)
+// "0x03" and make it 260: the click is written with the string left empty, which keeps
+// the blob at 256 bytes with its body where it was.
+TEST_F(StoredBlob, ClickThatWouldOutgrowSambaLeavesTheStringEmpty)
 {
     Bytes stored = {'0', 'x', '1', 0, 2, 0, 2, 0, 0x01, 0, 0, 0, 0x01, 0, 0, 0, ZERO4, SIZE, ALLOC, CREATE, CHANGE, WRITE};
     stored.resize(255, 'n');
@@ -136,8 +146,13 @@ TEST_F(StoredBlob, ClickThatWouldOutgrowSambaIsRefused)
     const std::string file = dir.File("v2-of-256-bytes");
     ASSERT_EQ(setxattr(file.c_str(), "user.DOSATTRIB", stored.data(), stored.size(), 0), 0);
     EXPECT_EQ(calls.GetAttributes(file), FILE_ATTRIBUTE_READONLY);
-    EXPECT_FALSE(calls.ChangeAttributes(file, H, H));
-    EXPECT_EQ(RawDosAttrib(file), stored);
+    EXPECT_TRUE(calls.ChangeAttributes(file, H, H));
+    Bytes expected = stored;
+    const Bytes head = {0, 0, 2, 0, 2, 0, 0, 0};
+    std::copy(head.begin(), head.end(), expected.begin());
+    expected[12] = 0x03;
+    EXPECT_EQ(RawDosAttrib(file), expected);
+    EXPECT_EQ(calls.GetAttributes(file), FILE_ATTRIBUTE_READONLY | H);
     EXPECT_EQ(ModeOf(file), 0644);
 }
 

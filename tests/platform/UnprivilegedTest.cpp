@@ -5,6 +5,7 @@
 #include "DosAttribBlob.h"
 #include "FileCalls.h"
 #include "StoreDir.h"
+#include "../PlainUser.h"
 
 #include <gtest/gtest.h>
 
@@ -60,10 +61,11 @@ void RunAsPlainUser(const std::function<void(ChildChecks&)>& body)
     if (child == 0) {
         close(pipeFds[0]);
         ChildChecks checks(pipeFds[1]);
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(NOGROUP, NOGROUP, NOGROUP) != 0 ||
-                               setresuid(NOBODY, NOBODY, NOBODY) != 0)) {
-            checks.Expect(false, std::string("cannot drop to nobody: ") + std::strerror(errno));
-            _exit(2);
+        if (geteuid() == 0) {
+            if (const std::string why = BecomePlainUser(NOBODY, NOGROUP); !why.empty()) {
+                checks.Expect(false, why);
+                _exit(2);
+            }
         }
         checks.Expect(geteuid() != 0, "still root");
         if (geteuid() != 0) {

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -47,6 +49,41 @@ TEST(WorkerPool, EveryItemOnceOnThreadsInRange)
                 once += n == 1;
             EXPECT_EQ(once, c.count);
         }
+    }
+}
+
+// Each thread of the pool has a number of its own: the batch look gives every number a
+// store chooser, which no two threads may share. Every thread holds its chunk until all
+// have one, so each number is seen running on one thread at a time, and on every thread.
+TEST(WorkerPool, EachThreadHasANumberOfItsOwn)
+{
+    for (unsigned threads : {2u, 4u, 8u}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        WorkerPool pool(threads);
+        std::mutex lock;
+        std::map<unsigned, std::set<std::thread::id>> ranOn;
+        std::atomic<unsigned> arrived{0};
+        std::atomic<bool> allArrived{true};
+        pool.Run(threads, 1, [&](unsigned thread, std::size_t, std::size_t) {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                ranOn[thread].insert(std::this_thread::get_id());
+            }
+            ++arrived;
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (arrived < threads && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::yield();
+            if (arrived < threads)
+                allArrived = false;
+        });
+        ASSERT_TRUE(allArrived) << "the threads did not all take a chunk at once";
+        EXPECT_EQ(ranOn.size(), threads) << "two threads ran under one number";
+        std::set<std::thread::id> distinct;
+        for (const auto& [number, ids] : ranOn) {
+            EXPECT_EQ(ids.size(), 1u) << "number " << number << " ran on more than one thread";
+            distinct.insert(ids.begin(), ids.end());
+        }
+        EXPECT_EQ(distinct.size(), threads);
     }
 }
 

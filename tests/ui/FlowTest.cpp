@@ -20,6 +20,8 @@
 namespace ui_test {
 namespace {
 
+using namespace std::string_literals;
+
 using morvane::AttributeWord;
 using morvane::FILE_ATTRIBUTE_ARCHIVE;
 using morvane::FILE_ATTRIBUTE_DIRECTORY;
@@ -57,11 +59,13 @@ protected:
     }
     // A drop of local files, written in the URL list as a file manager writes it: every
     // byte of the name kept, percent-encoded.
-    void DropFiles(const std::vector<std::string>& paths)
+    void DropFiles(const std::vector<std::string>& paths, const std::vector<std::string>& urls = {})
     {
         QByteArray list;
         for (const std::string& path : paths)
             list += "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n";
+        for (const std::string& url : urls)
+            list += QByteArray::fromStdString(url) + "\r\n";
         QMimeData data;
         data.setData(QStringLiteral("text/uri-list"), list);
         Drop(data);
@@ -174,6 +178,16 @@ TEST_F(FlowTest, DroppedFilesAndFoldersAreJoined)
     EXPECT_EQ(form->label1->Caption(), "2 файл(ов)");
 }
 
+// A file URL names a file here when its host is empty or this computer's own name,
+// whatever its case.
+TEST_F(FlowTest, DroppedUrlsOfThisComputerAreListed)
+{
+    const std::string a = File("a"), d = Folder("d");
+    DropFiles({}, {"file://localhost" + a, "file://LocalHost" + d + "/", "file:" + a});
+    EXPECT_EQ(form->edit1->Text(), a + "|" + d + "|" + a);
+    EXPECT_EQ(form->label1->Caption(), "3 файл(ов)");
+}
+
 // A drop that changes the list is checked and read in the one walk its change makes;
 // one that lists what the box holds already is checked again, and nothing is read.
 TEST_F(FlowTest, DroppedListIsWalkedOnce)
@@ -252,15 +266,27 @@ private:
 };
 
 // A choice or a drop that the list cannot hold as it is: a name with the list's bar,
-// which would list "x" and the relative "y" instead, or a name the dialog could not
-// match on disk. Refused whole: the box keeps its list and a click writes only that.
+// which would list "x" and the relative "y" instead; a name with a NUL, which the
+// system's calls would read as "x"; a name the dialog could not match on disk; a URL
+// of another computer, whose path names "x" here. Refused whole: the box keeps its list
+// and a click writes only that.
 struct Unlistable {
     const char* label;
     bool drop;                          // dropped, else chosen in the dialog
     std::vector<std::string> names;     // in the test's folder
     std::vector<std::string> unresolved; // as the dialog reports them
     std::vector<std::string> named;     // the paths the message box names
+    // Dropped as written after the names, "@" standing for the test folder's path
+    // without its leading slash, and those of them the message box names as dropped.
+    std::vector<std::string> urls = {};
+    std::vector<std::string> namedUrls = {};
 };
+
+std::string Substituted(std::string url, const std::string& folder)
+{
+    const std::size_t at = url.find('@');
+    return at == std::string::npos ? url : url.replace(at, 1, folder.substr(1));
+}
 
 void PrintTo(const Unlistable& c, std::ostream* os) { *os << c.label; }
 
@@ -284,8 +310,11 @@ TEST_P(Unlistables, AreRefusedWholeAndNothingIsWritten)
         boxText = box.text();
         box.button(QMessageBox::Ok)->click();
     });
+    std::vector<std::string> urls;
+    for (const std::string& url : c.urls)
+        urls.push_back(Substituted(url, folder));
     if (c.drop) {
-        DropFiles(paths);
+        DropFiles(paths, urls);
     } else {
         backend->answers = {{true, paths, 1, unresolved}};
         form->OpenFiles();
@@ -293,6 +322,8 @@ TEST_P(Unlistables, AreRefusedWholeAndNothingIsWritten)
     EXPECT_EQ(boxes.shown, 1);
     for (const std::string& name : c.named)
         EXPECT_TRUE(boxText.contains(QString::fromStdString(folder + "/" + name))) << boxText.toStdString();
+    for (const std::string& url : c.namedUrls)
+        EXPECT_TRUE(boxText.contains(QString::fromStdString(Substituted(url, folder)))) << boxText.toStdString();
     EXPECT_FALSE(boxText.contains(QStringLiteral("other"))) << boxText.toStdString();
     EXPECT_EQ(form->edit1->Text(), keep);
     EXPECT_EQ(ShownText(), keep);
@@ -309,6 +340,13 @@ const Unlistable unlistables[] = {
     {"DialogUnresolved", false, {"other"}, {"\uFFFD\uFFFD"}, {"\uFFFD\uFFFD"}},
     {"DialogBoth", false, {"x|y"}, {"\uFFFD"}, {"x|y", "\uFFFD"}},
     {"DropBar", true, {"x|y", "other"}, {}, {"x|y"}},
+    {"DialogNul", false, {"other", "x\0y"s}, {}, {"x␀y"}},
+    {"DropNul", true, {"x\0/y"s, "other"}, {}, {"x␀/y"}},
+    {"DropNulAndBar", true, {"x|y\0"s}, {}, {"x|y␀"}},
+    // The folder's first component as the host: read as a local path, the rest of the
+    // URL names the folder's own "x".
+    {"DropOtherHost", true, {"other"}, {}, {}, {"file://@/x"}, {"file://@/x"}},
+    {"DropOtherHostAfterFiles", true, {}, {}, {}, {"file://localhost/@/other", "file://evil/@/x"}, {"file://evil/@/x"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Choices, Unlistables, testing::ValuesIn(unlistables),

@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include "ImportSlots.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,7 @@
 namespace {
 
 using namespace std::string_literals;
+using morvane::test::Redirect;
 
 std::vector<std::wstring> seen;
 DWORD(WINAPI* realGet)(LPCWSTR) = nullptr;
@@ -36,30 +39,6 @@ HANDLE WINAPI RecordOpen(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATT
 {
     seen.emplace_back(path);
     return realOpen(path, access, share, security, disposition, flags, model);
-}
-
-// Points every slot of the program's import table that holds `from` at `to`; the count
-// of slots changed.
-int Redirect(void* from, void* to)
-{
-    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    int changed = 0;
-    for (auto* module = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-         module->Name != 0; ++module) {
-        for (auto* slot = reinterpret_cast<void**>(base + module->FirstThunk); *slot; ++slot) {
-            if (*slot != from)
-                continue;
-            DWORD protection = 0;
-            VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection);
-            *slot = to;
-            VirtualProtect(slot, sizeof *slot, protection, &protection);
-            ++changed;
-        }
-    }
-    return changed;
 }
 
 class WideNames : public testing::Test {

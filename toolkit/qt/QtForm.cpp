@@ -1,6 +1,7 @@
 // The window: a top-level widget framed as its form asks, which takes files dropped
 // on it.
 
+#include "FileUrls.h"
 #include "Forms.h"
 #include "QtBackend.h"
 #include "QtPeer.h"
@@ -15,10 +16,12 @@
 #include <QUrl>
 
 #include <optional>
+#include <utility>
 
 namespace qtbackend {
 namespace {
 
+// Set while the focus moves for a Tab or Shift+Tab the user pressed.
 bool tabKeyMoving = false;
 
 // Tab and Shift+Tab as QWidget reads them: without Ctrl or Alt.
@@ -36,26 +39,29 @@ std::optional<bool> TabKeyForward(QEvent* event)
     return std::nullopt;
 }
 
-// The dropped files' names as the file system holds them. They are taken from the
-// URL's encoded form, where every byte of the name is kept, percent-encoded where it
-// must be; QUrl's decoded path would turn a byte that is not UTF-8 into U+FFFD.
-std::vector<std::string> LocalPaths(const QMimeData* data)
-{
+// What a drop brings: the files' names as the file system holds them, and the file URLs
+// of another computer, which name no file here. The names are taken from the URL's
+// encoded form, where every byte of the name is kept, percent-encoded where it must be;
+// QUrl's decoded path would turn a byte that is not UTF-8 into U+FFFD.
+struct DroppedNames {
     std::vector<std::string> paths;
+    std::vector<std::string> elsewhere;
+    bool Empty() const { return paths.empty() && elsewhere.empty(); }
+};
+
+DroppedNames NamesOf(const QMimeData* data)
+{
+    DroppedNames names;
     if (!data || !data->hasUrls())
-        return paths;
+        return names;
     for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        // A host other than this one is named the way SMB networks name it, "//host/path".
-        QByteArray path = url.host().isEmpty() ? QByteArray() : "//" + url.host().toUtf8();
-        path += QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-        // A folder comes as "/a/b/"; the list names it without the slash.
-        while (path.size() > 1 && path.endsWith('/'))
-            path.chop(1);
-        paths.push_back(path.toStdString());
+        TUrlName name = NameOfUrl(url.toEncoded().toStdString());
+        if (name.kind == TUrlName::TKind::Path)
+            names.paths.push_back(std::move(name.text));
+        else if (name.kind == TUrlName::TKind::Elsewhere)
+            names.elsewhere.push_back(std::move(name.text));
     }
-    return paths;
+    return names;
 }
 
 class FormWidget final : public QWidget {
@@ -129,16 +135,16 @@ protected:
 
     void dragEnterEvent(QDragEnterEvent* event) override
     {
-        if (!LocalPaths(event->mimeData()).empty())
+        if (!NamesOf(event->mimeData()).Empty())
             event->acceptProposedAction();
     }
     void dropEvent(QDropEvent* event) override
     {
-        const std::vector<std::string> paths = LocalPaths(event->mimeData());
-        if (paths.empty())
+        const DroppedNames names = NamesOf(event->mimeData());
+        if (names.Empty())
             return;
         event->acceptProposedAction();
-        form_.FilesDropped(paths);
+        form_.FilesDropped(names.paths, names.elsewhere);
     }
 
 private:

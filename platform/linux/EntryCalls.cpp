@@ -1,0 +1,66 @@
+#include "EntryCalls.h"
+
+#include "AttributeStores.h"
+#include "OpenedEntry.h"
+
+namespace morvane {
+namespace {
+
+AttributeWord ReadFrom(AttributeStore store, const Entry& at, const struct stat& st)
+{
+    switch (store) {
+    case AttributeStore::FatEntry: return ReadFatEntry(at, st);
+    case AttributeStore::NtfsXattr:
+    case AttributeStore::Ntfs3gXattr: return ReadNtfsXattr(at, st);
+    case AttributeStore::CifsXattr: return ReadCifsXattr(at, st);
+    case AttributeStore::SambaBlob: return ReadSambaBlob(at, st);
+    }
+    return INVALID_FILE_ATTRIBUTES;
+}
+
+bool Change(AttributeStore store, const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
+{
+    switch (store) {
+    case AttributeStore::FatEntry: return ChangeFatEntry(at, st, mask, bits);
+    case AttributeStore::NtfsXattr: return ChangeNtfsXattr(at, st, mask, bits);
+    case AttributeStore::Ntfs3gXattr: return ChangeNtfs3gXattr(at, st, mask, bits);
+    case AttributeStore::CifsXattr: return ChangeCifsXattr(at, st, mask, bits);
+    case AttributeStore::SambaBlob: return ChangeSambaBlob(at, st, mask, bits);
+    }
+    return false;
+}
+
+} // namespace
+
+PathLook LookEntry(StoreChooser& stores, std::string_view path)
+{
+    OpenedEntry entry(path);
+    if (!entry.Ok())
+        return {};
+    const struct stat& st = entry.Stat();
+    PathLook look{S_ISDIR(st.st_mode) ? EntryKind::Directory : EntryKind::File, INVALID_FILE_ATTRIBUTES};
+    if (auto store = stores.For(entry.Pinned(), st, entry.Mount())) {
+        if (*store == AttributeStore::FatEntry)
+            entry.OpenReadable(); // the ioctl needs an ordinary descriptor
+        look.word = ReadFrom(*store, entry.At(), st);
+    }
+    return look;
+}
+
+bool ChangeEntry(StoreChooser& stores, std::string_view path, AttributeWord mask, AttributeWord bits,
+                 const std::function<void()>& opened)
+{
+    OpenedEntry entry(path, opened);
+    if (!entry.Ok())
+        return false;
+    auto store = stores.Confirmed(entry.Pinned(), entry.Stat(), entry.Mount());
+    if (!store)
+        return false;
+    // An SMB client holding the file open was seen to drop the Read-only that the word set
+    // after its chmod; the server is asked through the /proc name either way.
+    if (*store != AttributeStore::CifsXattr)
+        entry.OpenReadable();
+    return Change(*store, entry.At(), entry.Stat(), mask, bits);
+}
+
+} // namespace morvane

@@ -1,0 +1,186 @@
+// A look asks the entry it opened, never its name again: names exchanged between the
+// open and the store's answer change neither the store chosen for the file system nor
+// what is opened to read it. The chooser's questions are answered by the real system,
+// except that one file system is said to be another, so that a store can be chosen
+// wrongly where the real machine has only one kind of file system at hand.
+#include "EntryCalls.h"
+#include "FileSystemKind.h"
+#include "StoreDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <utility>
+
+namespace morvane::test {
+namespace {
+
+constexpr AttributeWord A = FILE_ATTRIBUTE_ARCHIVE, D = FILE_ATTRIBUTE_DIRECTORY;
+
+// Swaps two names of one folder: atomically where the file system can, otherwise by three
+// renames, which is the same thing to a look that waits while they happen. 0 or errno.
+int ExchangeNames(const std::string& a, const std::string& b)
+{
+    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    const std::string aside = a + " aside";
+    if (rename(a.c_str(), aside.c_str()) != 0 || rename(b.c_str(), a.c_str()) != 0 ||
+        rename(aside.c_str(), b.c_str()) != 0)
+        return errno;
+    return 0;
+}
+
+long TypeOf(const std::string& path)
+{
+    struct statfs fs {};
+    return statfs(path.c_str(), &fs) == 0 ? static_cast<long>(fs.f_type) : 0;
+}
+
+bool Same(long a, long b) { return static_cast<std::uint32_t>(a) == static_cast<std::uint32_t>(b); }
+
+// The system's answers, but the file system of type `fatType` answers as vfat, and
+// `between` runs once, inside the first question, before it is answered.
+FileSystemQueries Queries(long fatType, std::function<void()> between)
+{
+    auto pending = std::make_shared<std::function<void()>>(std::move(between));
+    return FileSystemQueries{
+        [=](int fd, long& fsType) {
+            if (*pending)
+                std::exchange(*pending, nullptr)();
+            struct statfs fs {};
+            if (fstatfs(fd, &fs) != 0)
+                return -1;
+            fsType = Same(static_cast<long>(fs.f_type), fatType) ? VFAT_SUPER_MAGIC : static_cast<long>(fs.f_type);
+            return 0;
+        },
+        [](int fd) -> ssize_t {
+            char name[32];
+            std::snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
+            unsigned char word[4];
+            return getxattr(name, "system.ntfs_attrib_be", word, sizeof word);
+        },
+    };
+}
+
+class EntryLooks : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.Ok());
+        const auto found = StoreOfDirectory(dir.Path());
+        ASSERT_TRUE(found.has_value());
+        blobStore = *found == Store::Blob && HoldsUserXattrs(dir.Path());
+    }
+    StoreDir dir;
+    bool blobStore = false;
+};
+
+// A user who owns a listed folder exchanges it with a link to another mount (here /proc,
+// said to be vfat) between the open and the choice. Asked by name, the other mount's
+// type would be remembered for this file system, and every later path on it read from the
+// wrong store; asked of the entry, both looks read their own.
+TEST_F(EntryLooks, ExchangedNameCannotPoisonTheStoreOfAFileSystem)
+{
+    const long elsewhere = TypeOf("/proc");
+    if (elsewhere == 0 || Same(elsewhere, TypeOf(dir.Path())))
+        GTEST_SKIP() << "/proc is not another file system here";
+    const std::string listed = dir.Folder("listed");
+    const std::string link = dir / "link";
+    const std::string unrelated = dir.File("unrelated");
+    if (symlink("/proc", link.c_str()) != 0)
+        GTEST_SKIP() << "the file system of " << dir.Path() << " has no symbolic links";
+
+    int exchanged = -1;
+    StoreChooser stores(Queries(elsewhere, [&] { exchanged = ExchangeNames(listed, link); }));
+    const PathLook first = LookEntry(stores, listed);
+    ASSERT_EQ(exchanged, 0) << std::strerror(exchanged);
+    const PathLook later = LookEntry(stores, unrelated);
+
+    EXPECT_EQ(first.kind, EntryKind::Directory);
+    EXPECT_EQ(later.kind, EntryKind::File);
+    EXPECT_NE(first.word, INVALID_FILE_ATTRIBUTES) << "the listed folder was read from another store";
+    EXPECT_NE(later.word, INVALID_FILE_ATTRIBUTES) << "an unrelated file was read from another store";
+    if (blobStore) {
+        EXPECT_EQ(first.word & ~FILE_ATTRIBUTE_NORMAL, D);
+        EXPECT_EQ(later.word & ~FILE_ATTRIBUTE_NORMAL, A);
+    }
+}
+
+// The FAT read needs an ordinary descriptor. The name is swapped for a link to a fifo
+// or a device after the open that found a regular file; what the read opens must still
+// be that file, which the kernel's inotify reports: no open of the node at all.
+TEST_F(EntryLooks, FatReadNeverOpensWhatTheNameWasSwappedTo)
+{
+    struct Node {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+    };
+    const Node nodes[] = {
+        {"character device", [](const std::string& p) { return mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+        {"fifo", [](const std::string& p) { return mkfifo(p.c_str(), 0666) == 0; }},
+    };
+    bool ran = false;
+    for (const Node& n : nodes) {
+        SCOPED_TRACE(n.name);
+        const std::string node = dir / n.name;
+        if (!n.make(node)) {
+            std::printf("[   NOTE   ] %s: cannot make one here: %s\n", n.name, std::strerror(errno));
+            continue;
+        }
+        ran = true;
+        const std::string shown = dir.File(std::string("shown ") + n.name);
+        const std::string swap = dir / (std::string("swap ") + n.name);
+        if (symlink(node.c_str(), swap.c_str()) != 0)
+            GTEST_SKIP() << "the file system of " << dir.Path() << " has no symbolic links";
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, node.c_str(), IN_OPEN), 0);
+
+        int exchanged = -1;
+        StoreChooser stores(Queries(TypeOf(dir.Path()), [&] { exchanged = ExchangeNames(shown, swap); }));
+        const PathLook look = LookEntry(stores, shown);
+        ASSERT_EQ(exchanged, 0) << std::strerror(exchanged);
+        EXPECT_EQ(look.kind, EntryKind::File) << "the look is of the file the open found";
+        char events[4096];
+        EXPECT_EQ(read(watch, events, sizeof events), -1) << "the " << n.name << " was opened";
+        close(watch);
+    }
+    if (!ran)
+        GTEST_SKIP() << "neither a device nor a fifo can be made in " << dir.Path();
+}
+
+// A NUL would end the name early and name its prefix, which exists here; such a path
+// names nothing, to a look and to a change alike, and the prefix keeps its word.
+TEST_F(EntryLooks, PathHoldingANulNamesNothing)
+{
+    const std::string file = dir.File("prefix");
+    StoreChooser stores;
+    const AttributeWord before = LookEntry(stores, file).word;
+    for (const std::string& tail : {std::string("\0", 1), std::string("\0/x", 3), std::string("\0more", 5)}) {
+        SCOPED_TRACE(tail.size());
+        const std::string path = file + tail;
+        const PathLook look = LookEntry(stores, path);
+        EXPECT_EQ(look.kind, EntryKind::Missing);
+        EXPECT_EQ(look.word, INVALID_FILE_ATTRIBUTES);
+        EXPECT_FALSE(ChangeEntry(stores, path, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN));
+        EXPECT_EQ(LookEntry(stores, file).word, before);
+    }
+}
+
+} // namespace
+} // namespace morvane::test
