@@ -218,13 +218,14 @@ def main():
         subprocess.run(["xdotool", "mousemove", str(left + 200), str(top + 17), "click", "1"], check=True)
         subprocess.run(["xdotool", "key", "End"], check=True)
         texts.clear()
-        subprocess.run(["xdotool", "type", "x"], check=True)
-        check("a typed character is heard inserted where it went",
-              until(lambda: ("object:text-changed:insert", len(listed), 1, "x") in texts), texts)
+        subprocess.run(["xdotool", "type", "жx"], check=True)
+        check("typed characters are heard inserted where they went, counted in characters",
+              until(lambda: ("object:text-changed:insert", len(listed) + 1, 1, "x") in texts)
+              and ("object:text-changed:insert", len(listed), 1, "ж") in texts, texts)
         texts.clear()
         subprocess.run(["xdotool", "key", "ctrl+BackSpace"], check=True)
         check("a word erased is heard deleted, with its text",
-              until(lambda: ("object:text-changed:delete", len(listed) - 3, 4, "twox") in texts), texts)
+              until(lambda: ("object:text-changed:delete", len(listed) - 3, 5, "twoжx") in texts), texts)
         subprocess.run(["xdotool", "type", "two"], check=True)
         check("the list is typed back", until(lambda: edit_text(edit) == listed), edit_text(edit))
         texts.clear()

@@ -661,6 +661,7 @@ void QtEditBox::NotifyAccessibility(bool textChanged)
     if (!QAccessible::isActive())
         return;
     const std::string& text = editor.Text();
+    const int caret = Utf16Length(editor, 0, editor.Caret());
     for (const LineEditor::Change& change : changes) {
         const QString removed = ToQString(change.removed);
         if (change.whole) {
@@ -669,7 +670,10 @@ void QtEditBox::NotifyAccessibility(bool textChanged)
             continue;
         }
         const QString inserted = ToQString(change.inserted);
-        const int offset = Utf16Length(editor, 0, std::min(change.at, text.size()));
+        // An edit that ends at the caret, as typing does, is not walked to again.
+        const int offset = change.at + change.inserted.size() == editor.Caret()
+                               ? caret - int(inserted.size())
+                               : Utf16Length(editor, 0, std::min(change.at, text.size()));
         if (!removed.isEmpty()) {
             QAccessibleTextRemoveEvent gone(this, offset, removed);
             QAccessible::updateAccessibility(&gone);
@@ -683,7 +687,6 @@ void QtEditBox::NotifyAccessibility(bool textChanged)
         QAccessibleValueChangeEvent value(this, QVariant());
         QAccessible::updateAccessibility(&value);
     }
-    const int caret = Utf16Length(editor, 0, editor.Caret());
     const bool selectionMoved = notifiedSelection_ != before || (changed && editor.HasSelection());
     if (selectionMoved && (editor.HasSelection() || before.first != before.second)) {
         const int start = editor.HasSelection() ? Utf16Length(editor, 0, editor.SelectionStart()) : caret;
