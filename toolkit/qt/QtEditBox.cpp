@@ -645,7 +645,7 @@ void QtEditBox::Paste(bool primary)
 
 // As a line edit tells it: each change of the text as the text removed and the text
 // inserted at its place (a text set from code as one update), then the selection when
-// it changed, or else the caret when it moved. Offsets count UTF-16 units of the whole
+// it changed, and the caret when its offset moved with no selection. Offsets count UTF-16 units of the whole
 // text, as the interface does; they are worked out only while someone listens.
 void QtEditBox::NotifyAccessibility(bool textChanged)
 {
@@ -654,14 +654,13 @@ void QtEditBox::NotifyAccessibility(bool textChanged)
     const LineEditor& editor = edit_.Editor();
     const bool changed = textChanged || notifiedRevision_ != editor.Revision();
     const std::pair<std::size_t, std::size_t> before = notifiedSelection_;
-    const std::size_t caretBefore = notifiedCaret_;
     notifiedRevision_ = editor.Revision();
     notifiedSelection_ = {editor.SelectionStart(), editor.SelectionEnd()};
-    notifiedCaret_ = editor.Caret();
     if (!QAccessible::isActive())
         return;
     const std::string& text = editor.Text();
     const int caret = Utf16Length(editor, 0, editor.Caret());
+    const int caretBefore = std::exchange(notifiedCaret_, caret);
     for (const LineEditor::Change& change : changes) {
         const QString removed = ToQString(change.removed);
         if (change.whole) {
@@ -687,6 +686,7 @@ void QtEditBox::NotifyAccessibility(bool textChanged)
         QAccessibleValueChangeEvent value(this, QVariant());
         QAccessible::updateAccessibility(&value);
     }
+    // A selection carries the caret; without one the caret is told on its own.
     const bool selectionMoved = notifiedSelection_ != before || (changed && editor.HasSelection());
     if (selectionMoved && (editor.HasSelection() || before.first != before.second)) {
         const int start = editor.HasSelection() ? Utf16Length(editor, 0, editor.SelectionStart()) : caret;
@@ -694,7 +694,8 @@ void QtEditBox::NotifyAccessibility(bool textChanged)
         QAccessibleTextSelectionEvent selected(this, start, end);
         selected.setCursorPosition(caret);
         QAccessible::updateAccessibility(&selected);
-    } else if (changed || notifiedCaret_ != caretBefore) {
+    }
+    if (!editor.HasSelection() && caret != caretBefore) {
         QAccessibleTextCursorEvent moved(this, caret);
         QAccessible::updateAccessibility(&moved);
     }
