@@ -14,7 +14,11 @@ and all selected as text events, and edits it as a screen reader does (delete, i
 cut, paste); and with a listed file gone, a click on a box is refused,
 the focus leaves the list for no control, and a key typed then leaves the text as it was.
 
-Usage (inside xvfb-run and dbus-run-session): accessibility_e2e.py PROGRAM ATTRIBUTE_WORD_TOOL
+Last, the same keys typed into the edit box and into Qt's own line edit (LINE_EDIT_PROBE)
+holding the same text must be heard alike.
+
+Usage (inside xvfb-run and dbus-run-session):
+    accessibility_e2e.py PROGRAM ATTRIBUTE_WORD_TOOL LINE_EDIT_PROBE
 Exits 77 (skipped) where the temporary folder keeps no attribute words.
 """
 import os
@@ -116,8 +120,61 @@ def application():
     return None
 
 
+# Keys a user edits with, each heard from the program's edit box and from Qt's own line
+# edit holding the same text, which must agree: the caret moved, characters typed and
+# erased on either side, all selected, a selection made and typed over, and erased.
+SPOKEN_KEYS = [["key", "End"], ["type", "x"], ["key", "BackSpace"], ["key", "Left"], ["key", "Delete"],
+               ["key", "ctrl+a"], ["key", "Right"], ["key", "shift+Left"], ["type", "z"], ["key", "shift+Home"],
+               ["key", "Delete"], ["type", "q"], ["key", "BackSpace"]]
+spoken = []  # (event type, offset, length, text) of the text events heard
+
+
+def listen_spoken(event):
+    data = event.any_data if isinstance(event.any_data, str) else None
+    spoken.append((str(event.type), event.detail1, event.detail2, data))
+
+
+def settled(events):
+    """The events once none has come for half a second (three seconds at most)."""
+    count, quiet = -1, 0
+    for _ in range(30):
+        pump()
+        quiet = quiet + 1 if len(events) == count else 0
+        count = len(events)
+        if quiet >= 5:
+            break
+        time.sleep(0.1)
+    return list(events)
+
+
+def heard_keys(command, title, click):
+    """What the text events say of each of SPOKEN_KEYS in the program `command` starts,
+    its window found by `title`; `click`, where given, is where in the window the edit
+    box takes the focus."""
+    process = subprocess.Popen(command, env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    try:
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", title],
+                                capture_output=True, text=True, timeout=30).stdout.split()[0]
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        if click:
+            subprocess.run(["xdotool", "mousemove", "--window", window, str(click[0]), str(click[1]), "click", "1"],
+                           check=True)
+        time.sleep(2)  # the bridge registers the new program
+        settled(spoken)
+        heard = []
+        for key in SPOKEN_KEYS:
+            spoken.clear()
+            subprocess.run(["xdotool", *key], check=True)
+            heard.append(settled(spoken))
+        return heard
+    finally:
+        process.terminate()
+        process.wait(timeout=30)
+
+
 def main():
-    program, wordtool = sys.argv[1:3]
+    program, wordtool, line_edit = sys.argv[1:4]
     work = tempfile.mkdtemp()
     app_process = None
     try:
@@ -265,6 +322,19 @@ def main():
         time.sleep(0.5)
         pump()
         check("and the next keys leave its text as it was", edit_text(edit) == listed, edit_text(edit))
+        app_process.terminate()
+        app_process.wait(timeout=30)
+        app_process = None
+
+        # The edit box says what Qt's own line edit says of the same keys on the same text.
+        pyatspi.Registry.registerEventListener(listen_spoken, "object:text-changed:insert",
+                                               "object:text-changed:delete", "object:text-selection-changed",
+                                               "object:text-caret-moved")
+        ours = heard_keys([program, one], "Morvane", (100, 17))
+        qts = heard_keys([line_edit, one], "LineEditProbe", None)
+        for key, our, qt in zip(SPOKEN_KEYS, ours, qts):
+            # Each of the keys is heard from Qt's line edit: none passes by both being silent.
+            check(f"{' '.join(key)} is heard as from Qt's line edit", our == qt and qt != [], f"{our} against {qt}")
     finally:
         if app_process is not None:
             app_process.terminate()
