@@ -122,7 +122,8 @@ void NativeWindow::SetEnabled(bool enabled)
 {
     if (!hwnd_)
         return;
-    if (!enabled && GetFocus() == hwnd_)
+    const bool child = GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CHILD;
+    if (!enabled && child && GetFocus() == hwnd_)
         if (HWND parent = GetParent(hwnd_))
             ::SetFocus(parent);
     EnableWindow(hwnd_, enabled);
