@@ -2,6 +2,7 @@
 // Samba's reader takes (and so we do), what each writer puts on disk, and what a rewrite
 // leaves of a blob someone else wrote.
 #include "DosAttribBlob.h"
+#include "DosAttribRewrite.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +280,7 @@ TEST(RewriteTest, SameWordLeavesTheBlobAsItWas)
 // that leaves the string empty, which Samba and the kernel SMB server read as well (the
 // word is in the body): a version 2 blob of 256 bytes whose "0x1" would become "0x03"
 // keeps its size, its body moves nowhere, and it says the new word.
-TEST(EncodeTest, StringGivesWayBeforeTheBlobOutgrowsSamba)
+TEST(RewriteTest, StringGivesWayBeforeTheBlobOutgrowsSamba)
 {
     const Bytes short2 = V2(0x01, {});
     const Bytes longest = V2(0x01, Concat(Bytes(256 - short2.size() - 1, 'n'), {0}));
@@ -298,14 +299,23 @@ TEST(EncodeTest, StringGivesWayBeforeTheBlobOutgrowsSamba)
     EXPECT_EQ(reread->attrib, 0x03u);
 }
 
-// Only when even the empty string leaves the value too long is nothing written.
-TEST(EncodeTest, RefusesWhatNoFormFits)
+// The codec writes the string as it stands and refuses what Samba could not read back.
+TEST(EncodeTest, RefusesAValueLongerThanSambaReads)
 {
-    const DosInfo fits{0x22, 5, "0x22", Bytes(248, 0)};
-    const DosInfo tooLong{0x22, 5, "", Bytes(249, 0)};
-    ASSERT_TRUE(Encode(fits).has_value());
-    EXPECT_EQ(Encode(fits)->size(), 256u) << "the string gave way";
-    EXPECT_FALSE(Encode(tooLong).has_value());
+    const std::optional<Bytes> longest = Encode(DosInfo{0x22, 5, "", Bytes(248, 0)});
+    ASSERT_TRUE(longest.has_value());
+    EXPECT_EQ(longest->size(), 256u);
+    EXPECT_FALSE(Encode(DosInfo{0x22, 5, "0x22", Bytes(248, 0)}).has_value()) << "the string is the caller's";
+    EXPECT_FALSE(Encode(DosInfo{0x22, 5, "", Bytes(249, 0)}).has_value());
+}
+
+// Only when even the empty string leaves the value too long is nothing written.
+TEST(RewriteTest, RefusesWhatNoFormFits)
+{
+    const std::optional<Bytes> fits = Encode(Rewrite(DosInfo{0x20, 5, "0x20", Bytes(248, 0)}, 0x22, false));
+    ASSERT_TRUE(fits.has_value());
+    EXPECT_EQ(fits->size(), 256u) << "the string gave way";
+    EXPECT_FALSE(Encode(Rewrite(DosInfo{0x20, 5, "", Bytes(249, 0)}, 0x22, false)).has_value());
 }
 
 } // namespace
