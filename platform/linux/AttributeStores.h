@@ -12,6 +12,8 @@
 #include "FileCalls.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -44,6 +46,27 @@ ssize_t GetXattrByName(const Entry& at, const char* name, void* value, size_t si
 inline ssize_t GetXattr(const Entry& at, const char* name, void* value, size_t size)
 {
     return at.fd >= 0 ? OrErrno(fgetxattr(at.fd, name, value, size)) : GetXattrByName(at, name, value, size);
+}
+// The word a store keeps as a four-byte xattr `name`, big-endian or in the CPU's order:
+// 0, or a negative errno; EBADMSG for a value of another size or of all ones, which says
+// no word, as on Windows.
+inline int GetWordXattr(const Entry& at, const char* name, bool bigEndian, AttributeWord& word)
+{
+    std::uint8_t b[4];
+    const ssize_t n = GetXattr(at, name, b, sizeof b);
+    if (n < 0)
+        return static_cast<int>(n);
+    if (n != sizeof b)
+        return -EBADMSG;
+    AttributeWord stored = 0;
+    if (bigEndian)
+        stored = AttributeWord{b[0]} << 24 | AttributeWord{b[1]} << 16 | AttributeWord{b[2]} << 8 | b[3];
+    else
+        std::memcpy(&stored, b, sizeof stored);
+    if (stored == INVALID_FILE_ATTRIBUTES)
+        return -EBADMSG;
+    word = stored;
+    return 0;
 }
 inline int SetXattr(const Entry& at, const char* name, const void* value, size_t size)
 {

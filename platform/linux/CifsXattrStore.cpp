@@ -23,14 +23,7 @@ constexpr const char* CIFS_ATTRIB = "user.cifs.dosattrib";
 
 int ReadCifsXattr(const Entry& at, const struct stat&, AttributeWord& word)
 {
-    std::uint32_t stored = 0;
-    const ssize_t n = GetXattr(at, CIFS_ATTRIB, &stored, sizeof stored);
-    if (n < 0)
-        return static_cast<int>(n);
-    if (n != sizeof stored)
-        return -EBADMSG; // the client always answers four bytes
-    word = stored;
-    return word == INVALID_FILE_ATTRIBUTES ? -EBADMSG : 0; // all ones says no word, as on Windows
+    return GetWordXattr(at, CIFS_ATTRIB, false, word);
 }
 
 int ChangeCifsXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)

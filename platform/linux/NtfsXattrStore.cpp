@@ -40,14 +40,7 @@ bool TakesInterixType(const Entry& at, const struct stat& st)
 
 int ReadNtfsXattr(const Entry& at, const struct stat&, AttributeWord& word)
 {
-    std::uint8_t b[4];
-    const ssize_t n = GetXattr(at, NTFS_ATTRIB, b, sizeof b);
-    if (n < 0)
-        return static_cast<int>(n);
-    if (n != sizeof b)
-        return -EBADMSG; // no driver answers so; not a word to write back
-    word = AttributeWord{b[0]} << 24 | AttributeWord{b[1]} << 16 | AttributeWord{b[2]} << 8 | b[3];
-    return word == INVALID_FILE_ATTRIBUTES ? -EBADMSG : 0; // all ones says no word, as on Windows
+    return GetWordXattr(at, NTFS_ATTRIB, true, word);
 }
 
 int ChangeNtfsXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
