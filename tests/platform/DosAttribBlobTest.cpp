@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morvane::dosattrib {
@@ -121,6 +122,23 @@ TEST_P(DecodeTest, TakesWhatSambaTakes)
         EXPECT_EQ(got->version, *c.version);
         EXPECT_EQ(got->attrib, c.attrib);
     }
+}
+
+// Written back as it was read, the value says the same: the word and version, and in a
+// body version the string and every body byte (only the padding is written as zeros).
+TEST_P(DecodeTest, EncodesBackToTheSameBlob)
+{
+    const std::optional<DosInfo> read = Decode(GetParam().bytes);
+    if (!read)
+        return;
+    const std::optional<Bytes> written = Encode(*read);
+    ASSERT_TRUE(written.has_value());
+    const std::optional<DosInfo> reread = Decode(*written);
+    ASSERT_TRUE(reread.has_value());
+    if (read->version == STRING_ONLY)
+        EXPECT_EQ(std::pair(reread->version, reread->attrib), std::pair(read->version, read->attrib));
+    else
+        EXPECT_EQ(*reread, *read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DecodeTest, testing::ValuesIn(DecodeCases()),
