@@ -150,5 +150,7 @@ public:
 };
 
 // The program's main block. The program defines it; each backend's entry point
-// installs the backend and calls it.
-int ProgramMain();
+// installs the backend and calls it with the files named on the command line, full
+// paths in the order given (what "Open With" or a file dropped on the program's icon
+// passes).
+int ProgramMain(const std::vector<std::string>& files);

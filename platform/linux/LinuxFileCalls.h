@@ -7,7 +7,7 @@
 
 #include "BatchLooks.h"
 #include "FileCalls.h"
-#include "FileSystemKind.h"
+#include "StoreChooser.h"
 #include "WorkerPool.h"
 
 #include <functional>

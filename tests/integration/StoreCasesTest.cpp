@@ -225,8 +225,10 @@ std::string PlainUsersEntry(const TempFolder& folder, const std::string& name, b
     std::string path = Make(plainDir.empty() ? folder.path : plainDir, name, isFolder);
     if (path.empty())
         return "";
-    if (plainDir.empty())
-        chown(path.c_str(), kPlainUser, kPlainUser);
+    if (plainDir.empty()) {
+        // A chown that fails leaves the entry ours, which the stat below finds.
+        [[maybe_unused]] const int chowned = chown(path.c_str(), kPlainUser, kPlainUser);
+    }
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || st.st_uid != kPlainUser) {
         nftw(path.c_str(), RemoveEntry, 4, FTW_DEPTH | FTW_PHYS);

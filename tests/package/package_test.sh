@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: cpack builds it from this build folder,
-# lintian finds neither errors nor warnings, its Depends name every package whose
-# files the program loads and resolve on this system, and it installs into a
-# throw-away root whose program then starts in a virtual X server, with its open
-# dialog in Russian.
-# Usage: package_test.sh BUILD_DIR
+# lintian finds no errors, warnings or info tags (so the program is hardened and
+# carries no .comment), its Depends name every package whose files the program loads
+# and resolve on this system, and it installs into a throw-away root whose program
+# then starts in a virtual X server, with its open dialog in Russian. Then the
+# package is built again from two copies of the sources at two other paths, one
+# built inside its copy and one beside it, each with cpack run twice: all four
+# packages are the same bytes, and the same as this build folder's.
+# Usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build=$(realpath "$1")
+build=$(realpath "$1") source=$(realpath "$2")
 
 work=$(mktemp -d)
 app=
@@ -24,11 +27,15 @@ debs=("$work"/out/*.deb)
 deb=${debs[0]}
 echo "built $(basename "$deb")"
 
+# Its spelling check reads any run of letters in the machine code as a word ("FliE"
+# came and went with unrelated changes), so that one info tag is shown, not failed on.
 lintian_status=0
-lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
 grep -v 'running with root privileges' "$work/lintian.log" || true
 [ $lintian_status = 0 ] || fail "lintian reports errors or warnings"
-echo "lintian: no errors, no warnings"
+info=$(grep '^I: ' "$work/lintian.log" | grep -v ' spelling-error-in-binary ' || true)
+[ -z "$info" ] || fail "lintian reports info tags: $info"
+echo "lintian: no errors, no warnings, no info tags but machine code read as misspelt words"
 
 # Every package whose files the program loads must be named in Depends: those of the
 # libraries it links, of Qt's platform plugin for X, of Qt's Russian texts and of the
@@ -92,3 +99,47 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         { echo "FAIL: the Open button brings up no dialog titled Открыть" >&2; exit 1; }
     echo "the installed program runs: window $window, and its dialog is titled Открыть"
 ' run "$program"
+
+# The same package from copies of the sources (the files git knows, as they are in
+# the working tree) at two other paths, neither of which the build may remember.
+copy_sources() {
+    mkdir -p "$1"
+    if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$source" ls-files -z --cached --others --exclude-standard |
+            tar -C "$source" --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -C "$1" -xf -
+    else
+        tar -C "$source" --exclude=./build -cf - . | tar -C "$1" -xf -
+    fi
+}
+# Configures and builds the program alone (no tests, no benchmarks) from $1 in $2,
+# of the build type this build folder has, then packs it twice into $3 and $3-again.
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+package_copy() {
+    cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DMORVANE_TESTS=OFF -DMORVANE_BENCH=OFF \
+        >"$work/copy.log" 2>&1 && cmake --build "$2" -j 6 >>"$work/copy.log" 2>&1 ||
+        { tail -30 "$work/copy.log" >&2; fail "the copy at $1 does not build"; }
+    for out in "$3" "$3-again"; do
+        cpack -G DEB --config "$2/CPackConfig.cmake" -B "$out" >"$work/cpack.log" 2>&1 ||
+            { cat "$work/cpack.log" >&2; fail "cpack could not pack the copy at $1"; }
+        sleep 1 # so that a clock's second would show
+    done
+}
+started=$SECONDS
+copy_sources "$work/first/morvane"
+copy_sources "$work/second-copy/src"
+package_copy "$work/first/morvane" "$work/first/morvane/build/default" "$work/first/out"
+package_copy "$work/second-copy/src" "$work/second-copy/elsewhere" "$work/second-copy/out"
+first=("$work"/first/out/*.deb)
+for other in "$work"/first/out-again/*.deb "$work"/second-copy/out/*.deb "$work"/second-copy/out-again/*.deb \
+             "$deb"; do
+    cmp "${first[0]}" "$other" >/dev/null && continue
+    for member in control.tar.gz data.tar.gz; do
+        cmp -s <(ar p "${first[0]}" $member) <(ar p "$other" $member) || echo "$member differs" >&2
+    done
+    diff <(dpkg-deb -c "${first[0]}") <(dpkg-deb -c "$other") >&2 || true
+    { cmp -l <(dpkg-deb --fsys-tarfile "${first[0]}" | tar -xO ./usr/bin/morvane) \
+             <(dpkg-deb --fsys-tarfile "$other" | tar -xO ./usr/bin/morvane) || true; } | wc -l |
+        sed 's/^/bytes of the program that differ: /' >&2
+    fail "${other#"$work"/} differs from first/out/$(basename "${first[0]}")"
+done
+echo "two copies at two paths, each packed twice, and this build folder: the same $(stat -c %s "${first[0]}") bytes ($((SECONDS - started)) s)"

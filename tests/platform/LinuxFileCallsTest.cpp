@@ -443,7 +443,7 @@ TEST_F(RealFiles, LinkStandsForItsTarget)
 TEST_F(RealFiles, PathsThatCannotBeReadOrWritten)
 {
     std::string file = dir.File("file");
-    symlink("gone", (dir / "dangling").c_str());
+    ASSERT_EQ(symlink("gone", (dir / "dangling").c_str()), 0);
     for (const std::string& path : {dir / "missing", file + "/below", dir / "dangling", std::string()}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(calls.GetAttributes(path), INVALID_FILE_ATTRIBUTES);

@@ -9,6 +9,8 @@
 //   window_probe dialog-list waits for the open dialog, prints the middle of its file list,
 //                            its number of items and of selected items: "x y items selected"
 //   window_probe dialog-ok   presses the open dialog's Open button
+//   window_probe message     waits for a message box of the program, prints its text
+//   window_probe message-ok  presses the message box's OK button
 #include <windows.h>
 
 #include <commctrl.h>
@@ -57,6 +59,56 @@ HWND OpenDialog()
         if (GetWindow(found, GW_OWNER) == main && IsWindowVisible(found))
             return found;
     return nullptr;
+}
+
+// A visible dialog-class window of the program's process while no open dialog is up:
+// a message box, shown before the window is (owned by the application's hidden window)
+// or after.
+HWND MessageBoxOfProgram()
+{
+    HWND main = MainWindow();
+    DWORD program = 0;
+    if (!main || !GetWindowThreadProcessId(main, &program))
+        return nullptr;
+    for (HWND found = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); found;
+         found = FindWindowExW(nullptr, found, L"#32770", nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(found, &process);
+        if (process == program && IsWindowVisible(found))
+            return found;
+    }
+    return nullptr;
+}
+
+BOOL CALLBACK CollectStaticText(HWND child, LPARAM texts)
+{
+    wchar_t name[64];
+    GetClassNameW(child, name, 64);
+    if (lstrcmpiW(name, L"Static") == 0) {
+        const std::wstring text = TextOf(child);
+        if (!text.empty())
+            *reinterpret_cast<std::wstring*>(texts) += text;
+    }
+    return TRUE;
+}
+
+int MessageCommand(const std::wstring& command)
+{
+    HWND box = MessageBoxOfProgram();
+    for (int i = 0; !box && i < 600; ++i) {
+        Sleep(50);
+        box = MessageBoxOfProgram();
+    }
+    if (!box)
+        return 1;
+    if (command == L"message-ok") {
+        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        return 0;
+    }
+    std::wstring text;
+    EnumChildWindows(box, CollectStaticText, reinterpret_cast<LPARAM>(&text));
+    Print(text);
+    return 0;
 }
 
 BOOL CALLBACK FindList(HWND child, LPARAM found)
@@ -150,6 +202,8 @@ int wmain(int argc, wchar_t** argv)
     }
     if (command.rfind(L"dialog-", 0) == 0)
         return DialogCommand(command);
+    if (command.rfind(L"message", 0) == 0)
+        return MessageCommand(command);
     HWND window = MainWindow();
     // Waiting is bounded by the caller's timeout; the program needs a few seconds to start.
     for (int i = 0; command == L"wait" && !window && i < 600; ++i) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Reads the release Morvane.exe with pefile, a PE parser of its own, and checks what it
-asks of Windows: every import on the allow-list of functions Windows XP SP3 exports, a
-header that names Windows XP (5.1) as the oldest system, no time stamp, no symbols or
-debugging sections, and the manifest the loader reads.
+asks of Windows: every import on the allow-list of functions Windows XP SP3 exports, and
+nothing on the list it does not import; a header that names Windows XP (5.1) as the
+oldest system, no time stamp, no symbols or debugging sections, and the manifest the
+loader reads.
 
 Usage: check_release.py MORVANE_EXE ALLOWED_IMPORTS
 Prints one line per check and exits 1 when any fails.
@@ -65,6 +66,8 @@ def check_imports(pe, allowed_path):
     check("imports read from the import table", len(imported) > 0)
     foreign = sorted(set(imported) - allowed)
     check("every import is on the allow-list", not foreign, ", ".join(foreign))
+    stale = sorted(allowed - set(imported))
+    check("every allow-list function is imported", not stale, ", ".join(stale))
     delayed = [d.dll.decode() for d in getattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT", [])]
     check("no delay-loaded imports", not delayed, ", ".join(delayed))
 

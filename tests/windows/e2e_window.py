@@ -20,7 +20,13 @@ the list invalid and valid again; the status line's pixels must then be those it
 at start-up, with the same failure text, and those of the count before, whatever the
 caption's old width.
 
-Usage (inside xvfb-run): e2e_window.py edit|dialog|label MORVANE_EXE PROBE_EXE WORK_DIR
+With the scenario "command_line": starts the program in a folder with two files on its
+command line, one by its full name (Cyrillic, with a space, so quoted) and one by a name
+relative to that folder; the edit box must list both as full paths and the status line
+count them, and a click on Hidden must reach both on disk. Then starts it with a name
+that holds "|": a message box names it and refuses it, and the window starts empty.
+
+Usage (inside xvfb-run): e2e_window.py edit|dialog|label|command_line MORVANE_EXE PROBE_EXE WORK_DIR
 The environment carries WINEPREFIX and the other Wine settings; MORVANE_E2E_LOG, when
 set, names a file that keeps Wine's messages about the program (a crash's, say).
 """
@@ -204,13 +210,20 @@ def wine_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def start(exe, probe, work, folder=None):
-    """Starts the program, in `folder` as its current folder when given."""
+def start(exe, probe, work, folder=None, arguments=(), refused=None):
+    """Starts the program, in `folder` as its current folder when given, with
+    `arguments` on its command line. With `refused`, a message box naming that text is
+    expected first, and answered."""
     session = Session(exe, probe, work)
     # A wineserver of another test could hold an older display: start from none.
     subprocess.run(["wineserver", "-k"], capture_output=True)
     log = open(os.environ.get("MORVANE_E2E_LOG", os.devnull), "w")
-    program = subprocess.Popen([session.wine, exe], stdout=subprocess.DEVNULL, stderr=log, cwd=folder)
+    # Wine quotes each argument for the Windows command line as Windows programs expect.
+    program = subprocess.Popen([session.wine, exe, *arguments], stdout=subprocess.DEVNULL, stderr=log, cwd=folder)
+    if refused is not None:
+        message = session.until("message box", "message")
+        check("a message box names the refused name", refused in (message or ""), message)
+        session.probe_run("message-ok")
     place = session.until("window", "wait")
     check("window shown", bool(place) and len(place.split()) == 2, place)
     if not failures:
@@ -462,6 +475,52 @@ def label_scenario(exe, probe, work):
         subprocess.run(["wineserver", "-k"], capture_output=True)
 
 
+def command_line_scenario(exe, probe, work):
+    folder = os.path.join(work, "started here")
+    os.makedirs(folder)
+    full, relative = os.path.join(work, "первый файл.txt"), "second.txt"
+    paths = [full, os.path.join(folder, relative)]
+    for p in paths:
+        with open(p, "w") as f:
+            f.write("data\n")
+    listed = "|".join(wine_path(p) for p in paths)
+
+    session, program = start(exe, probe, work, folder=folder, arguments=[wine_path(full), relative])
+    try:
+        if failures:
+            return
+        check("the edit box lists both, the relative one under the starting folder",
+              session.until("edit", "edit", want=listed) == listed, session.probe_run("edit")[1])
+        want = "2 файл(ов)"
+        check("status line counts two files", session.until("label", "label", want=want) == want)
+        session.click_check_box(ROWS["Hidden"])
+        check("a click on Hidden reaches both on disk (user.DOSATTRIB)",
+              settle(lambda: all(dosattrib(p) & HIDDEN for p in paths)), [dosattrib(p) for p in paths])
+        hidden = [session.until("attrs", "attrs", wine_path(p)) for p in paths]
+        check("and Wine reads Hidden on both", all(int(h or "0", 16) & HIDDEN for h in hidden), hidden)
+        stop(session, program)
+    finally:
+        if program.poll() is None:
+            program.kill()
+        subprocess.run(["wineserver", "-k"], capture_output=True)
+    if failures:
+        return
+
+    barred = wine_path(os.path.join(work, "a|b"))
+    session, program = start(exe, probe, work, folder=folder, arguments=[wine_path(full), barred], refused=barred)
+    try:
+        if failures:
+            return
+        check("after the refusal the edit box is empty", session.until("edit", "edit") == "",
+              session.probe_run("edit")[1])
+        check("and the status line says no files are listed", session.until("label", "label") == NO_FILES_TEXT)
+        stop(session, program)
+    finally:
+        if program.poll() is None:
+            program.kill()
+        subprocess.run(["wineserver", "-k"], capture_output=True)
+
+
 def red_pixels_in_edit(shot, session):
     """Strongly red pixels inside the edit box (6, 6, 318 by 22, less its frame)."""
     x0, y0 = session.origin[0] + 6 + 3, session.origin[1] + 6 + 3
@@ -473,7 +532,8 @@ def main():
     scenario, exe, probe, work = sys.argv[1:5]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    {"edit": edit_scenario, "dialog": dialog_scenario, "label": label_scenario}[scenario](exe, probe, work)
+    {"edit": edit_scenario, "dialog": dialog_scenario, "label": label_scenario,
+     "command_line": command_line_scenario}[scenario](exe, probe, work)
     print(f"{len(failures)} failed" if failures else "the window works end to end")
     return 1 if failures else 0
 

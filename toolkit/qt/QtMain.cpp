@@ -1,7 +1,6 @@
 // The program's entry point on Linux: the Qt application, the backend, the files
 // named on the command line, then the program's main block.
 
-#include "CommandLine.h"
 #include "Forms.h"
 #include "QtBackend.h"
 
@@ -58,6 +57,5 @@ int main(int argc, char** argv)
         icon.addFile(QStringLiteral(":/morvane/icon-%1.png").arg(QLatin1String(size)));
     QApplication::setWindowIcon(icon);
     qtbackend::QtBackend backend;
-    SetCommandLineFiles(FilesFromArguments(argc, argv));
-    return ProgramMain();
+    return ProgramMain(FilesFromArguments(argc, argv));
 }

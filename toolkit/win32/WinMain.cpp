@@ -1,6 +1,7 @@
 // The program's entry point on Windows: the common controls, the backend, then the
-// program's main block.
+// program's main block with the files named on the command line.
 
+#include "CommandLineFiles.h"
 #include "Forms.h"
 #include "Win32Backend.h"
 #include "WideText.h"
@@ -16,7 +17,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     InitCommonControlsEx(&controls);
     try {
         win32::Win32Backend backend;
-        return ProgramMain();
+        return ProgramMain(win32::CommandLineFiles());
     } catch (const std::exception& error) {
         MessageBoxW(nullptr, win32::Wide(error.what()).c_str(), L"Morvane", MB_ICONSTOP | MB_OK);
         return 1;
