@@ -18,11 +18,14 @@ bool IsContinuation(char byte)
 // place, instead of the first of them copying the whole list.
 void LineEditor::Assign(std::string text)
 {
-    text_ = std::move(text);
+    std::string old = std::exchange(text_, std::move(text));
+    if (recording_)
+        changes_.push_back({0, std::move(old), {}, true});
     text_.reserve(text_.size() + text_.size() / 16 + 64);
     caret_ = anchor_ = origin_ = 0;
     history_.clear();
     done_ = 0;
+    typingGoesOn_ = false;
     Changed();
 }
 
@@ -99,13 +102,20 @@ void LineEditor::Move(Motion motion, bool extend)
 
 void LineEditor::MoveTo(std::size_t position, bool extend)
 {
+    typingGoesOn_ = false;
     caret_ = std::min(position, text_.size());
     if (!extend)
         anchor_ = caret_;
 }
 
+void LineEditor::Place(std::size_t position)
+{
+    caret_ = anchor_ = std::min(position, text_.size());
+}
+
 void LineEditor::SelectAll()
 {
+    typingGoesOn_ = false;
     anchor_ = 0;
     caret_ = text_.size();
 }
@@ -136,10 +146,12 @@ bool LineEditor::Splice(std::size_t from, std::size_t to, std::string_view with,
         MoveTo(from + with.size(), false);
         return false;
     }
+    const bool typingGoesOn = typingGoesOn_;
+    Record(from, removed, with);
     history_.resize(done_); // a new edit drops what could be redone
     Step* last = history_.empty() ? nullptr : &history_.back();
     const bool noSelection = !HasSelection();
-    if (last && kind == EditKind::Typing && last->kind == kind && removed.empty() && noSelection &&
+    if (last && kind == EditKind::Typing && last->kind == kind && removed.empty() && noSelection && typingGoesOn &&
         last->at + last->inserted.size() == from) {
         last->inserted.append(with);
     } else if (last && kind == EditKind::Erasing && last->kind == kind && noSelection && last->inserted.empty() &&
@@ -155,7 +167,8 @@ bool LineEditor::Splice(std::size_t from, std::size_t to, std::string_view with,
     }
     done_ = history_.size();
     text_.replace(from, to - from, with);
-    MoveTo(from + with.size(), false);
+    Place(from + with.size());
+    typingGoesOn_ = kind == EditKind::Typing;
     origin_ = std::min(origin_, from);
     Changed();
     return true;
@@ -166,9 +179,11 @@ bool LineEditor::Undo()
     if (!CanUndo())
         return false;
     const Step& step = history_[--done_];
+    Record(step.at, step.inserted, step.removed);
     text_.replace(step.at, step.inserted.size(), step.removed);
     caret_ = std::min(step.caretBefore, text_.size());
     anchor_ = std::min(step.anchorBefore, text_.size());
+    typingGoesOn_ = false;
     origin_ = std::min(origin_, step.at);
     Changed();
     return true;
@@ -179,6 +194,7 @@ bool LineEditor::Redo()
     if (!CanRedo())
         return false;
     const Step& step = history_[done_++];
+    Record(step.at, step.removed, step.inserted);
     text_.replace(step.at, step.removed.size(), step.inserted);
     MoveTo(step.at + step.inserted.size(), false);
     origin_ = std::min(origin_, step.at);
@@ -228,4 +244,22 @@ void LineEditor::ScrollToCaret(double width, double caretWidth, const CharWidth&
 void LineEditor::Changed()
 {
     ++revision_;
+}
+
+void LineEditor::RecordChanges(bool on)
+{
+    recording_ = on;
+    if (!on)
+        changes_.clear();
+}
+
+std::vector<LineEditor::Change> LineEditor::TakeChanges()
+{
+    return std::exchange(changes_, {});
+}
+
+void LineEditor::Record(std::size_t at, std::string_view removed, std::string_view inserted)
+{
+    if (recording_)
+        changes_.push_back({at, std::string(removed), std::string(inserted), false});
 }

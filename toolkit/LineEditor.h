@@ -15,8 +15,9 @@
 class LineEditor {
 public:
     enum class Motion { CharLeft, CharRight, WordLeft, WordRight, Home, End };
-    // Typing merges into the previous step of the same kind, so one undo takes back
-    // a typed word; anything else is a step of its own.
+    // Typing merges into the previous typing step while it goes on at the caret where
+    // that typing left it, so one undo takes back a typed word; a move of the caret
+    // in between, or any other edit, starts a step of its own.
     enum class EditKind { Typing, Erasing, Other };
     // The pixel width of one character as the view draws it.
     using CharWidth = std::function<double(char32_t)>;
@@ -33,6 +34,20 @@ public:
     // Counts the changes of the text, so a view can tell whether what it laid out
     // is still current.
     std::uint64_t Revision() const { return revision_; }
+
+    // A change of the text: at byte `at`, `removed` gave way to `inserted`. A text set
+    // from code is `whole`, with the text it replaced; what it set is Text() until the
+    // next change, which the peer, told of an assignment at once, never sees pending.
+    struct Change {
+        std::size_t at;
+        std::string removed;
+        std::string inserted;
+        bool whole;
+    };
+    // With recording on, every change of the text is kept until taken, so that a view
+    // can tell what changed (assistive technology asks) without a copy of the text.
+    void RecordChanges(bool on);
+    std::vector<Change> TakeChanges();
 
     // A text set from code: caret and view at its start, no selection, no history.
     void Assign(std::string text);
@@ -79,10 +94,17 @@ private:
     std::size_t WordRightOf(std::size_t position) const;
     bool IsWordCharAt(std::size_t position) const;
     void Changed();
+    void Record(std::size_t at, std::string_view removed, std::string_view inserted);
+    void Place(std::size_t position);
 
     std::string text_;
     std::size_t caret_ = 0, anchor_ = 0, origin_ = 0;
     std::uint64_t revision_ = 0;
     std::vector<Step> history_;
     std::size_t done_ = 0; // steps in effect; those after it can be redone
+    // Whether the caret is still where the last typing step left it: only then does
+    // typing grow that step.
+    bool typingGoesOn_ = false;
+    bool recording_ = false;
+    std::vector<Change> changes_;
 };

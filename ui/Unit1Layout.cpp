@@ -47,6 +47,8 @@ void TForm1::LoadLayout()
     attrChange->SetEnabled(false);
     attrChange->SetParentColor(true);
     attrChange->SetTabOrder(0);
+    // Not shown: the name a screen reader says for the list.
+    attrChange->SetAccessibleName("Атрибуты");
 
     OpenFile->SetName("OpenFile");
     OpenFile->Options = {TOpenOption::ofAllowMultiSelect, TOpenOption::ofFileMustExist, TOpenOption::ofEnableSizing};

@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 namespace morvane {
 namespace {
@@ -22,34 +21,30 @@ constexpr const char* CIFS_ATTRIB = "user.cifs.dosattrib";
 
 } // namespace
 
-AttributeWord ReadCifsXattr(const Entry& at, const struct stat&)
+int ReadCifsXattr(const Entry& at, const struct stat&, AttributeWord& word)
 {
-    std::uint32_t word = 0;
-    if (GetXattr(at, CIFS_ATTRIB, &word, sizeof word) != sizeof word)
-        return INVALID_FILE_ATTRIBUTES;
-    return word;
+    return GetWordXattr(at, CIFS_ATTRIB, false, word);
 }
 
-bool ChangeCifsXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
+int ChangeCifsXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
 {
-    const AttributeWord current = ReadCifsXattr(at, st);
-    if (current == INVALID_FILE_ATTRIBUTES)
-        return false;
+    AttributeWord current = 0;
+    if (const int r = ReadCifsXattr(at, st, current); r < 0)
+        return r;
     std::uint32_t w = WordForStore(ChangedWord(current, mask, bits), st);
     if (w == 0)
         w = FILE_ATTRIBUTE_NORMAL;
-    if (SetXattr(at, CIFS_ATTRIB, &w, sizeof w) == 0)
-        return true;
+    const int refused = SetXattr(at, CIFS_ATTRIB, &w, sizeof w);
     const mode_t mode = st.st_mode & 07777;
-    if (errno != EACCES || !S_ISREG(st.st_mode) || (mode & 0200) || !ChmodKeepsSetgid(st, mode))
-        return false;
+    if (refused != -EACCES || !S_ISREG(st.st_mode) || (mode & 0200) || !ChmodKeepsSetgid(st, mode))
+        return refused;
     // The client shows the server's modes, not ours, so the result is not checked here.
-    if (ChmodEntry(at, mode | 0200) != 0)
-        return false;
-    if (SetXattr(at, CIFS_ATTRIB, &w, sizeof w) == 0)
-        return true;
-    ChmodEntry(at, mode);
-    return false;
+    if (const int r = ChmodEntry(at, mode | 0200); r < 0)
+        return r;
+    const int written = SetXattr(at, CIFS_ATTRIB, &w, sizeof w);
+    if (written < 0)
+        ChmodEntry(at, mode);
+    return written;
 }
 
 } // namespace morvane

@@ -1,7 +1,9 @@
 #pragma once
 // Samba's `user.DOSATTRIB` value: the DOS attribute word that Samba's file server, Wine and
 // the kernel SMB server keep in an extended attribute on file systems without a DOS
-// attribute of their own. Pure functions on bytes; no file is touched here.
+// attribute of their own. Its wire format, every version, read and written as it stands;
+// which form a change writes is DosAttribRewrite.h's. Pure functions on bytes; no file is
+// touched here.
 
 #include "FileCalls.h"
 
@@ -42,32 +44,42 @@ struct DosInfo {
     bool operator==(const DosInfo&) const = default;
 };
 
+// Where a version's body keeps the attribute word, and how many bytes it needs at least:
+//   1: attrib, ea_size, size, alloc_size, create_time, change_time
+//   2: flags, attrib, ea_size, size, alloc_size, create_time, change_time, write_time, name
+//   3: valid_flags, attrib, ea_size, size, alloc_size, create_time, change_time
+//   4: valid_flags, attrib, itime, create_time
+//   5: valid_flags, attrib, create_time
+// The 64-bit fields are aligned to 4 only, so no body has holes. Version 2's name is a
+// NUL-terminated UTF-8 string that takes at least one byte. Nothing for another version.
+struct Layout {
+    std::size_t attrib;
+    std::size_t size;
+};
+std::optional<Layout> LayoutOf(std::uint16_t version);
+// Versions 3 to 5 begin their body with the VALID_ flags.
+inline bool HasValidFlags(std::uint16_t version) { return version >= 3 && version <= 5; }
+
+// The little-endian 32-bit field of a body at byte `at`.
+std::uint32_t Field32(std::span<const std::uint8_t> body, std::size_t at);
+void SetField32(std::vector<std::uint8_t>& body, std::size_t at, std::uint32_t value);
+
 // Reads every form Samba's own reader takes, and nothing else: the bare string (its number
 // read as sscanf's "%x" reads it) and versions 1 to 5 (the body wins over the string),
 // at most MAX_BLOB_SIZE bytes. A value Samba refuses, or reads as no definite word (a
 // string without a number), gives nothing: such a blob is the file's own and not ours.
 std::optional<DosInfo> Decode(std::span<const std::uint8_t> bytes);
 
-// `info` in its own version's layout: the string, NUL, version and level aligned to 2, the
-// body aligned to 4, little-endian. The string shows the word in version 3, and in other
-// versions where it showed one before; it is kept as it was otherwise. Before a body the
-// word has 2, 3, 6 or 7 hex digits (leading zeros where needed), the lengths at which the
-// kernel SMB server still finds the body. Where the value would be longer than Samba
-// reads, the string is left empty (Samba and the kernel server read the word from the
-// body; only Wine, which reads the string, loses Hidden and System); nothing when even
-// that is too long.
+// "0x" and the hex digits of `word`, with leading zeros up to `digits` of them.
+std::string WordString(AttributeWord word, std::size_t digits = 0);
+
+// The size `info` takes in its own version's layout.
+std::size_t EncodedSize(const DosInfo& info);
+
+// `info` in its own version's layout: the string as it stands, NUL, version and level
+// aligned to 2, the body aligned to 4 and at least the version's size, the word written
+// into it, little-endian. A value that is the string alone is the word's WordString.
+// Nothing for an unknown version or where the value would be longer than Samba reads.
 std::optional<std::vector<std::uint8_t>> Encode(const DosInfo& info);
-
-// The four bits the tool changes; a blob's other bits are its own.
-inline constexpr AttributeWord EDITABLE_BITS =
-    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-
-// What to store when `word` is written over `stored`: the four editable bits come from
-// `word`; every other bit and every other field stay as stored. Directories carry the
-// directory bit and files never do; NORMAL is never stored (it only means "no bits").
-// The result is version 3, the form all three readers understand, for a new blob and for
-// one whose every field version 3 holds too; any other blob keeps its version. A blob
-// whose word does not change comes back as it was.
-DosInfo Rewrite(const std::optional<DosInfo>& stored, AttributeWord word, bool isDirectory);
 
 } // namespace morvane::dosattrib

@@ -3,25 +3,26 @@
 #include "AttributeStores.h"
 #include "OpenedEntry.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 
 namespace morvane {
 namespace {
 
-AttributeWord ReadFrom(AttributeStore store, const Entry& at, const struct stat& st)
+int ReadFrom(AttributeStore store, const Entry& at, const struct stat& st, AttributeWord& word)
 {
     switch (store) {
-    case AttributeStore::FatEntry: return ReadFatEntry(at, st);
+    case AttributeStore::FatEntry: return ReadFatEntry(at, st, word);
     case AttributeStore::NtfsXattr:
-    case AttributeStore::Ntfs3gXattr: return ReadNtfsXattr(at, st);
-    case AttributeStore::CifsXattr: return ReadCifsXattr(at, st);
-    case AttributeStore::SambaBlob: return ReadSambaBlob(at, st);
+    case AttributeStore::Ntfs3gXattr: return ReadNtfsXattr(at, st, word);
+    case AttributeStore::CifsXattr: return ReadCifsXattr(at, st, word);
+    case AttributeStore::SambaBlob: return ReadSambaBlob(at, st, word);
     }
-    return INVALID_FILE_ATTRIBUTES;
+    return -EINVAL;
 }
 
-bool Change(AttributeStore store, const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
+int Change(AttributeStore store, const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
 {
     switch (store) {
     case AttributeStore::FatEntry: return ChangeFatEntry(at, st, mask, bits);
@@ -30,7 +31,7 @@ bool Change(AttributeStore store, const Entry& at, const struct stat& st, Attrib
     case AttributeStore::CifsXattr: return ChangeCifsXattr(at, st, mask, bits);
     case AttributeStore::SambaBlob: return ChangeSambaBlob(at, st, mask, bits);
     }
-    return false;
+    return -EINVAL;
 }
 
 } // namespace
@@ -45,7 +46,9 @@ PathLook LookEntry(StoreChooser& stores, std::string_view path)
     if (auto store = stores.For(entry.Pinned(), st, entry.Mount())) {
         if (*store == AttributeStore::FatEntry)
             entry.OpenReadable(); // the ioctl needs an ordinary descriptor
-        look.word = ReadFrom(*store, entry.At(), st);
+        AttributeWord word = 0;
+        if (ReadFrom(*store, entry.At(), st, word) == 0)
+            look.word = word;
     }
     return look;
 }
@@ -70,7 +73,7 @@ bool ChangeEntry(StoreChooser& stores, std::string_view path, AttributeWord mask
     // after its chmod; the server is asked through the /proc name either way.
     if (*store != AttributeStore::CifsXattr)
         entry.OpenReadable();
-    return Change(*store, entry.At(), entry.Stat(), mask, bits);
+    return Change(*store, entry.At(), entry.Stat(), mask, bits) == 0;
 }
 
 } // namespace morvane

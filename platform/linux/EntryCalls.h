@@ -1,11 +1,12 @@
 #pragma once
 // One path's look and one path's change, each on the one entry it opens (see
 // OpenedEntry.h), with the store chooser of the thread that calls them: a chooser is
-// never shared between threads, and nothing else is kept between calls.
+// never shared between threads, and nothing else is kept between calls. Here the stores'
+// errors become the file calls' answers: a word or none, done or not.
 
 #include "EntryGuard.h"
 #include "FileCalls.h"
-#include "FileSystemKind.h"
+#include "StoreChooser.h"
 
 #include <functional>
 #include <string_view>

@@ -10,8 +10,8 @@
 #include "BatchLooks.h"
 #include "EntryGuard.h"
 #include "FileCalls.h"
-#include "FileSystemKind.h"
 #include "PathCalls.h"
+#include "StoreChooser.h"
 #include "WorkerPool.h"
 
 #include <functional>

@@ -45,21 +45,21 @@ bool ChmodKeepsSetgid(const struct stat& st, mode_t mode)
     return !(mode & S_ISGID) || InGroup(st.st_gid) || HasEffectiveCapability(CAP_FSETID);
 }
 
-bool ChangeMode(const Entry& at, const struct stat& st, mode_t mode)
+int ChangeMode(const Entry& at, const struct stat& st, mode_t mode)
 {
     struct stat now {};
-    if (StatEntry(at, now) != 0)
-        return false;
+    if (const int r = StatEntry(at, now); r < 0)
+        return r;
     if ((now.st_mode & 07777) == mode)
-        return true; // a mode put back that never moved: no chmod, which could still cost setgid
-    if (!ChmodKeepsSetgid(st, mode)) {
-        errno = EPERM;
-        return false;
-    }
-    if (ChmodEntry(at, mode) != 0)
-        return false;
+        return 0; // a mode put back that never moved: no chmod, which could still cost setgid
+    if (!ChmodKeepsSetgid(st, mode))
+        return -EPERM;
+    if (const int r = ChmodEntry(at, mode); r < 0)
+        return r;
+    if (const int r = StatEntry(at, now); r < 0)
+        return r;
     // Some other rule of the file system took a bit: say so rather than report success.
-    return StatEntry(at, now) == 0 && (now.st_mode & 07777) == mode;
+    return (now.st_mode & 07777) == mode ? 0 : -EPERM;
 }
 
 } // namespace morvane

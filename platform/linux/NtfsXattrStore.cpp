@@ -3,6 +3,7 @@
 // does not let a program set (Directory, Sparse, Compressed...) whatever is written.
 #include "AttributeStores.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <unistd.h>
@@ -37,32 +38,29 @@ bool TakesInterixType(const Entry& at, const struct stat& st)
 
 } // namespace
 
-AttributeWord ReadNtfsXattr(const Entry& at, const struct stat&)
+int ReadNtfsXattr(const Entry& at, const struct stat&, AttributeWord& word)
 {
-    std::uint8_t b[4];
-    if (GetXattr(at, NTFS_ATTRIB, b, sizeof b) != sizeof b)
-        return INVALID_FILE_ATTRIBUTES;
-    return AttributeWord{b[0]} << 24 | AttributeWord{b[1]} << 16 | AttributeWord{b[2]} << 8 | b[3];
+    return GetWordXattr(at, NTFS_ATTRIB, true, word);
 }
 
-bool ChangeNtfsXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
+int ChangeNtfsXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
 {
-    const AttributeWord current = ReadNtfsXattr(at, st);
-    if (current == INVALID_FILE_ATTRIBUTES)
-        return false;
+    AttributeWord current = 0;
+    if (const int r = ReadNtfsXattr(at, st, current); r < 0)
+        return r;
     const AttributeWord w = WordForStore(ChangedWord(current, mask, bits), st);
     const std::uint8_t b[4] = {std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w)};
-    return SetXattr(at, NTFS_ATTRIB, b, sizeof b) == 0;
+    return SetXattr(at, NTFS_ATTRIB, b, sizeof b);
 }
 
-bool ChangeNtfs3gXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
+int ChangeNtfs3gXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
 {
     if (S_ISREG(st.st_mode) && (mask & bits & FILE_ATTRIBUTE_SYSTEM)) {
-        const AttributeWord current = ReadNtfsXattr(at, st);
-        if (current == INVALID_FILE_ATTRIBUTES)
-            return false;
+        AttributeWord current = 0;
+        if (const int r = ReadNtfsXattr(at, st, current); r < 0)
+            return r;
         if (!(current & FILE_ATTRIBUTE_SYSTEM) && TakesInterixType(at, st))
-            return false; // the file would turn into a fifo, socket, link or device
+            return -EPERM; // the file would turn into a fifo, socket, link or device
     }
     return ChangeNtfsXattr(at, st, mask, bits);
 }

@@ -11,7 +11,6 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
-#include <unistd.h>
 
 // Debian 12's headers know the reusable mount id (Linux 5.8) but not the unique one
 // (Linux 6.8); the kernel answers for what it has and says which in stx_mask.
@@ -32,28 +31,21 @@ std::atomic<unsigned> forks{0};
 
 class ProcFdDir {
 public:
-    ~ProcFdDir()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
     int Fd()
     {
         static const bool watching = pthread_atfork(nullptr, nullptr, [] { ++forks; }) == 0;
         if (!watching)
             return -1;
         const unsigned now = forks.load(std::memory_order_relaxed);
-        if (fd_ < 0 || opened_ != now) {
-            if (fd_ >= 0)
-                close(fd_);
-            fd_ = open("/proc/thread-self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (!fd_.Ok() || opened_ != now) {
+            fd_.Reset(open("/proc/thread-self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC));
             opened_ = now;
         }
-        return fd_;
+        return fd_.Get();
     }
 
 private:
-    int fd_ = -1;
+    Descriptor fd_;
     unsigned opened_ = 0;
 };
 
@@ -71,13 +63,6 @@ struct XattrArgs {
 #ifndef SYS_getxattrat
 constexpr long SYS_getxattrat = 464; // the same number on every architecture
 #endif
-
-void Close(int& fd)
-{
-    if (fd >= 0)
-        close(fd);
-    fd = -1;
-}
 
 // The fields of a statx that the stores read, in the form they take them.
 void FillStat(const struct statx& sx, struct stat& st)
@@ -104,32 +89,33 @@ ssize_t GetXattrByName(const Entry& at, const char* name, void* value, size_t si
     if (at.procDir >= 0 && at.procEntry && hasGetxattrat.load(std::memory_order_relaxed) >= 0) {
         XattrArgs args{reinterpret_cast<std::uintptr_t>(value), static_cast<std::uint32_t>(size), 0};
         const long n = syscall(SYS_getxattrat, at.procDir, at.procEntry, 0, name, &args, sizeof args);
-        if (n >= 0 || errno == ENODATA || errno == ERANGE) {
+        const int error = n < 0 ? errno : 0;
+        if (error == 0 || error == ENODATA || error == ERANGE) {
             hasGetxattrat.store(1, std::memory_order_relaxed);
-            return static_cast<ssize_t>(n);
+            return error == 0 ? static_cast<ssize_t>(n) : -error;
         }
-        if (errno == ENOSYS)
+        if (error == ENOSYS)
             hasGetxattrat.store(-1, std::memory_order_relaxed);
         // Any other refusal (a filter that does not know the call, say) is asked again in
         // the form every kernel takes, which gives the store's own answer.
     }
-    return getxattr(at.path, name, value, size);
+    return OrErrno(getxattr(at.path, name, value, size));
 }
 
 OpenedEntry::OpenedEntry(std::string_view path, const std::function<void()>& opened)
 {
     if (path.find('\0') != std::string_view::npos)
         return;
-    pinned_ = open(std::string(path).c_str(), O_PATH | O_CLOEXEC);
-    if (pinned_ < 0)
+    pinned_.Reset(open(std::string(path).c_str(), O_PATH | O_CLOEXEC));
+    if (!pinned_.Ok())
         return;
     if (opened)
         opened();
     struct statx sx {};
     constexpr unsigned wanted = STATX_BASIC_STATS | STATX_MNT_ID | STATX_MNT_ID_UNIQUE;
-    if (statx(pinned_, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, wanted, &sx) != 0 ||
+    if (statx(pinned_.Get(), "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, wanted, &sx) != 0 ||
         (sx.stx_mask & (STATX_TYPE | STATX_MODE | STATX_INO)) != (STATX_TYPE | STATX_MODE | STATX_INO)) {
-        Close(pinned_);
+        pinned_.Reset();
         return;
     }
     FillStat(sx, st_);
@@ -137,25 +123,19 @@ OpenedEntry::OpenedEntry(std::string_view path, const std::function<void()>& ope
         mount_ = MountId{sx.stx_mnt_id, true};
     else if (sx.stx_mask & STATX_MNT_ID)
         mount_ = MountId{sx.stx_mnt_id, false};
-    std::snprintf(name_, sizeof name_, "/proc/thread-self/fd/%d", pinned_);
-}
-
-OpenedEntry::~OpenedEntry()
-{
-    Close(readable_);
-    Close(pinned_);
+    std::snprintf(name_, sizeof name_, "/proc/thread-self/fd/%d", pinned_.Get());
 }
 
 Entry OpenedEntry::At() const
 {
     constexpr std::size_t prefix = sizeof "/proc/thread-self/fd/" - 1;
-    return Entry{name_, readable_, procFdDir.Fd(), name_ + prefix};
+    return Entry{name_, readable_.Get(), procFdDir.Fd(), name_ + prefix};
 }
 
 void OpenedEntry::OpenReadable()
 {
-    if (readable_ < 0 && (S_ISREG(st_.st_mode) || S_ISDIR(st_.st_mode)))
-        readable_ = open(name_, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (!readable_.Ok() && (S_ISREG(st_.st_mode) || S_ISDIR(st_.st_mode)))
+        readable_.Reset(open(name_, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
 }
 
 } // namespace morvane

@@ -9,7 +9,8 @@
 // name, which leads to the pinned inode whatever the path names by now.
 
 #include "AttributeStores.h"
-#include "FileSystemKind.h"
+#include "Descriptor.h"
+#include "StoreChooser.h"
 
 #include <functional>
 #include <string_view>
@@ -22,16 +23,13 @@ public:
     // `opened` runs right after the pin, before anything is asked of the entry. A path
     // holding a NUL names nothing: the name would end early and open a shorter one.
     explicit OpenedEntry(std::string_view path, const std::function<void()>& opened = {});
-    ~OpenedEntry();
-    OpenedEntry(const OpenedEntry&) = delete;
-    OpenedEntry& operator=(const OpenedEntry&) = delete;
 
     // Takes the stat again, after another change of the same inode may have moved it.
-    bool Restat() { return fstat(pinned_, &st_) == 0; }
+    bool Restat() { return fstat(pinned_.Get(), &st_) == 0; }
 
-    bool Ok() const { return pinned_ >= 0; }
+    bool Ok() const { return pinned_.Ok(); }
     // The pinned descriptor, which the file system queries take.
-    int Pinned() const { return pinned_; }
+    int Pinned() const { return pinned_.Get(); }
     const struct stat& Stat() const { return st_; }
     const MountId& Mount() const { return mount_; }
 
@@ -41,8 +39,8 @@ public:
     Entry At() const;
 
 private:
-    int pinned_ = -1;
-    int readable_ = -1;
+    Descriptor pinned_;
+    Descriptor readable_;
     struct stat st_ {};
     MountId mount_ {};
     char name_[40] = "";

@@ -7,20 +7,18 @@
 
 namespace morvane {
 
-bool WriteLendingOwnerWrite(const Entry& at, const struct stat& st, mode_t mode, const std::function<bool()>& write)
+int WriteLendingOwnerWrite(const Entry& at, const struct stat& st, mode_t mode, const std::function<int()>& write)
 {
-    if (write())
-        return true;
-    if (errno != EACCES || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) || (mode & 0200))
-        return false;
-    if (!ChangeMode(at, st, mode | 0200))
-        return false; // not the owner, or setgid would be lost
-    bool written = write();
-    int saved = errno;
-    if (!ChangeMode(at, st, mode))
-        return false; // cannot happen to the owner who just changed it; reported all the same
-    errno = saved;
-    return written;
+    const int refused = write();
+    if (refused != -EACCES || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) || (mode & 0200))
+        return refused;
+    if (const int r = ChangeMode(at, st, mode | 0200); r < 0)
+        return r; // not the owner, or setgid would be lost
+    const int written = write();
+    const int restored = ChangeMode(at, st, mode);
+    // A mode that cannot be put back cannot happen to the owner who just changed it; it is
+    // reported all the same.
+    return restored < 0 ? restored : written;
 }
 
 } // namespace morvane

@@ -7,10 +7,10 @@
 // reads as Archive (see WordFromBlobAndMode); any change gives it one.
 #include "AttributeStores.h"
 #include "DosAttribBlob.h"
+#include "DosAttribRewrite.h"
 #include "ModeRules.h"
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <vector>
@@ -22,9 +22,10 @@ constexpr const char* DOSATTRIB = "user.DOSATTRIB";
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The blob as stored: `present` false when there is none. False when it cannot be read,
-// which includes one longer than Samba reads: that one is refused whole, as Samba does.
-bool ReadRawBlob(const Entry& at, Bytes& blob, bool& present)
+// The blob as stored: `present` false when there is none. Fails where it cannot be
+// read, which includes one longer than Samba reads: that one is refused whole (ERANGE),
+// as Samba does.
+int ReadRawBlob(const Entry& at, Bytes& blob, bool& present)
 {
     present = false;
     blob.resize(dosattrib::MAX_BLOB_SIZE);
@@ -32,14 +33,26 @@ bool ReadRawBlob(const Entry& at, Bytes& blob, bool& present)
     if (n >= 0) {
         blob.resize(static_cast<std::size_t>(n));
         present = true;
-        return true;
+        return 0;
     }
-    // No blob, or a file system without user xattrs: nothing stored. ERANGE, a blob
-    // past the buffer, is none we may read or write.
-    return errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
+    // No blob, or a file system without user xattrs: nothing stored.
+    if (n == -ENODATA || n == -ENOTSUP || n == -EOPNOTSUPP)
+        return 0;
+    return static_cast<int>(n);
 }
 
-bool PutBlob(const Entry& at, const Bytes& blob) { return SetXattr(at, DOSATTRIB, blob.data(), blob.size()) == 0; }
+// The blob as stored, taken apart: nothing in `stored` where there is none. A blob Samba
+// cannot read either (EBADMSG) is not ours to guess at, nor to write over.
+int ReadStoredBlob(const Entry& at, Bytes& raw, bool& present, std::optional<dosattrib::DosInfo>& stored)
+{
+    if (const int r = ReadRawBlob(at, raw, present); r < 0)
+        return r;
+    if (present && !(stored = dosattrib::Decode(raw)))
+        return -EBADMSG;
+    return 0;
+}
+
+int PutBlob(const Entry& at, const Bytes& blob) { return SetXattr(at, DOSATTRIB, blob.data(), blob.size()); }
 
 // Puts back the blob an entry had before a failed change: the old bytes, or none.
 void RestoreBlob(const Entry& at, const Bytes& old, bool hadBlob)
@@ -52,44 +65,41 @@ void RestoreBlob(const Entry& at, const Bytes& old, bool hadBlob)
 
 // Writes the blob of a path whose permission bits are `mode`, lending the owner the write
 // bit where the owner's file or folder lacks it.
-bool PutBlobLendingWrite(const Entry& at, const struct stat& st, mode_t mode, const Bytes& blob)
+int PutBlobLendingWrite(const Entry& at, const struct stat& st, mode_t mode, const Bytes& blob)
 {
     return WriteLendingOwnerWrite(at, st, mode, [&] { return PutBlob(at, blob); });
 }
 
 } // namespace
 
-AttributeWord ReadSambaBlob(const Entry& at, const struct stat& st)
+int ReadSambaBlob(const Entry& at, const struct stat& st, AttributeWord& word)
 {
     std::optional<dosattrib::DosInfo> stored;
     if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) { // the kernel refuses user xattrs elsewhere
         Bytes raw;
         bool present = false;
-        if (!ReadRawBlob(at, raw, present))
-            return INVALID_FILE_ATTRIBUTES;
-        if (present && !(stored = dosattrib::Decode(raw)))
-            return INVALID_FILE_ATTRIBUTES; // a blob Samba cannot read either is not ours to guess at
+        if (const int r = ReadStoredBlob(at, raw, present, stored); r < 0)
+            return r;
     }
-    return WordFromBlobAndMode(stored, st.st_mode);
+    word = WordFromBlobAndMode(stored, st.st_mode);
+    return 0;
 }
 
-bool ChangeSambaBlob(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
+int ChangeSambaBlob(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
 {
     const bool isDir = S_ISDIR(st.st_mode);
     const bool isFile = S_ISREG(st.st_mode);
     if (!isDir && !isFile) { // a fifo or device holds no blob: only its current word "succeeds"
-        const AttributeWord current = ReadSambaBlob(at, st);
-        return WordForStore(ChangedWord(current, mask, bits), st) == WordForStore(current, st);
+        const AttributeWord current = WordFromBlobAndMode(std::nullopt, st.st_mode);
+        return WordForStore(ChangedWord(current, mask, bits), st) == WordForStore(current, st) ? 0 : -EOPNOTSUPP;
     }
 
     // The blob is read once: the word changed is the one this entry holds.
     Bytes raw;
     bool hadBlob = false;
-    if (!ReadRawBlob(at, raw, hadBlob))
-        return false;
     std::optional<dosattrib::DosInfo> stored;
-    if (hadBlob && !(stored = dosattrib::Decode(raw)))
-        return false; // never written over: it holds what we cannot read
+    if (const int r = ReadStoredBlob(at, raw, hadBlob, stored); r < 0)
+        return r;
     const AttributeWord word = ChangedWord(WordFromBlobAndMode(stored, st.st_mode), mask, bits);
     const dosattrib::DosInfo next = dosattrib::Rewrite(stored, word, isDir);
 
@@ -99,7 +109,7 @@ bool ChangeSambaBlob(const Entry& at, const struct stat& st, AttributeWord mask,
     const bool blobChanges = !stored || *stored != next;
     std::optional<Bytes> blob;
     if (blobChanges && !(blob = dosattrib::Encode(next)))
-        return false; // longer than Samba reads
+        return -E2BIG; // longer than Samba reads
 
     // The mode changes only when Read-only does: a file that is read-only by its blob alone
     // (as Samba leaves it) keeps its write bits while other bits change.
@@ -114,35 +124,37 @@ bool ChangeSambaBlob(const Entry& at, const struct stat& st, AttributeWord mask,
             newMode = WritableMode(mode);
     }
 
+    // The blob, where it changes, written while the mode is `current`.
+    auto putBlob = [&](mode_t current) { return blobChanges ? PutBlobLendingWrite(at, st, current, *blob) : 0; };
     if (newMode == mode)
-        return !blobChanges || PutBlobLendingWrite(at, st, mode, *blob);
+        return putBlob(mode);
     if (!ChmodKeepsSetgid(st, newMode))
-        return false; // the file keeps every bit rather than lose setgid
+        return -EPERM; // the file keeps every bit rather than lose setgid
 
     if ((newMode & WRITE_BITS) == 0) {
         // Becoming read-only: the blob first, while the file may still be written; should
         // the chmod then fail, the old blob goes back.
-        if (blobChanges && !PutBlobLendingWrite(at, st, mode, *blob))
-            return false;
-        if (!ChangeMode(at, st, newMode)) {
+        if (const int r = putBlob(mode); r < 0)
+            return r;
+        if (const int r = ChangeMode(at, st, newMode); r < 0) {
             if (blobChanges)
                 RestoreBlob(at, raw, hadBlob);
             ChangeMode(at, st, mode);
-            return false;
+            return r;
         }
-        return true;
+        return 0;
     }
     // Becoming writable: the mode first, which also lets the blob be written; should the
     // blob fail, the old mode goes back.
-    if (!ChangeMode(at, st, newMode)) {
+    if (const int r = ChangeMode(at, st, newMode); r < 0) {
         ChangeMode(at, st, mode);
-        return false;
+        return r;
     }
-    if (blobChanges && !PutBlobLendingWrite(at, st, newMode, *blob)) {
+    if (const int r = putBlob(newMode); r < 0) {
         ChangeMode(at, st, mode);
-        return false;
+        return r;
     }
-    return true;
+    return 0;
 }
 
 } // namespace morvane

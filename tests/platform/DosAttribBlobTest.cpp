@@ -2,6 +2,7 @@
 // Samba's reader takes (and so we do), what each writer puts on disk, and what a rewrite
 // leaves of a blob someone else wrote.
 #include "DosAttribBlob.h"
+#include "DosAttribRewrite.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morvane::dosattrib {
@@ -120,6 +122,23 @@ TEST_P(DecodeTest, TakesWhatSambaTakes)
         EXPECT_EQ(got->version, *c.version);
         EXPECT_EQ(got->attrib, c.attrib);
     }
+}
+
+// Written back as it was read, the value says the same: the word and version, and in a
+// body version the string and every body byte (only the padding is written as zeros).
+TEST_P(DecodeTest, EncodesBackToTheSameBlob)
+{
+    const std::optional<DosInfo> read = Decode(GetParam().bytes);
+    if (!read)
+        return;
+    const std::optional<Bytes> written = Encode(*read);
+    ASSERT_TRUE(written.has_value());
+    const std::optional<DosInfo> reread = Decode(*written);
+    ASSERT_TRUE(reread.has_value());
+    if (read->version == STRING_ONLY)
+        EXPECT_EQ(std::pair(reread->version, reread->attrib), std::pair(read->version, read->attrib));
+    else
+        EXPECT_EQ(*reread, *read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DecodeTest, testing::ValuesIn(DecodeCases()),
@@ -279,7 +298,7 @@ TEST(RewriteTest, SameWordLeavesTheBlobAsItWas)
 // that leaves the string empty, which Samba and the kernel SMB server read as well (the
 // word is in the body): a version 2 blob of 256 bytes whose "0x1" would become "0x03"
 // keeps its size, its body moves nowhere, and it says the new word.
-TEST(EncodeTest, StringGivesWayBeforeTheBlobOutgrowsSamba)
+TEST(RewriteTest, StringGivesWayBeforeTheBlobOutgrowsSamba)
 {
     const Bytes short2 = V2(0x01, {});
     const Bytes longest = V2(0x01, Concat(Bytes(256 - short2.size() - 1, 'n'), {0}));
@@ -298,14 +317,23 @@ TEST(EncodeTest, StringGivesWayBeforeTheBlobOutgrowsSamba)
     EXPECT_EQ(reread->attrib, 0x03u);
 }
 
-// Only when even the empty string leaves the value too long is nothing written.
-TEST(EncodeTest, RefusesWhatNoFormFits)
+// The codec writes the string as it stands and refuses what Samba could not read back.
+TEST(EncodeTest, RefusesAValueLongerThanSambaReads)
 {
-    const DosInfo fits{0x22, 5, "0x22", Bytes(248, 0)};
-    const DosInfo tooLong{0x22, 5, "", Bytes(249, 0)};
-    ASSERT_TRUE(Encode(fits).has_value());
-    EXPECT_EQ(Encode(fits)->size(), 256u) << "the string gave way";
-    EXPECT_FALSE(Encode(tooLong).has_value());
+    const std::optional<Bytes> longest = Encode(DosInfo{0x22, 5, "", Bytes(248, 0)});
+    ASSERT_TRUE(longest.has_value());
+    EXPECT_EQ(longest->size(), 256u);
+    EXPECT_FALSE(Encode(DosInfo{0x22, 5, "0x22", Bytes(248, 0)}).has_value()) << "the string is the caller's";
+    EXPECT_FALSE(Encode(DosInfo{0x22, 5, "", Bytes(249, 0)}).has_value());
+}
+
+// Only when even the empty string leaves the value too long is nothing written.
+TEST(RewriteTest, RefusesWhatNoFormFits)
+{
+    const std::optional<Bytes> fits = Encode(Rewrite(DosInfo{0x20, 5, "0x20", Bytes(248, 0)}, 0x22, false));
+    ASSERT_TRUE(fits.has_value());
+    EXPECT_EQ(fits->size(), 256u) << "the string gave way";
+    EXPECT_FALSE(Encode(Rewrite(DosInfo{0x20, 5, "", Bytes(249, 0)}, 0x22, false)).has_value());
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // except that one file system is said to be another, so that a store can be chosen
 // wrongly where the real machine has only one kind of file system at hand.
 #include "EntryCalls.h"
-#include "FileSystemKind.h"
+#include "StoreChooser.h"
 #include "StoreDir.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ FileSystemQueries Queries(long fatType, std::function<void()> between)
                 std::exchange(*pending, nullptr)();
             struct statfs fs {};
             if (fstatfs(fd, &fs) != 0)
-                return -1;
+                return -errno;
             fsType = Same(static_cast<long>(fs.f_type), fatType) ? VFAT_SUPER_MAGIC : static_cast<long>(fs.f_type);
             return 0;
         },
@@ -72,7 +72,8 @@ FileSystemQueries Queries(long fatType, std::function<void()> between)
             char name[32];
             std::snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
             unsigned char word[4];
-            return getxattr(name, "system.ntfs_attrib_be", word, sizeof word);
+            const ssize_t n = getxattr(name, "system.ntfs_attrib_be", word, sizeof word);
+            return n < 0 ? -errno : n;
         },
     };
 }

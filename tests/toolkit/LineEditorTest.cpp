@@ -1,5 +1,6 @@
 // The editor's horizontal scroll, with every character 7 pixels wide in a view of
-// 70 pixels of which the caret keeps 7: nine characters fit beside the caret.
+// 70 pixels of which the caret keeps 7: nine characters fit beside the caret; and
+// which edits one undo takes back.
 
 #include "LineEditor.h"
 
@@ -77,6 +78,112 @@ const Case cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, EditorScroll, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Editor operations by name, as a user's keys make them.
+struct Step {
+    enum Kind { Type, Move, MoveTo, EraseBack, SelectAll, Undo, Redo } kind;
+    std::string text;
+    LineEditor::Motion motion = LineEditor::Motion::Home;
+    std::size_t at = 0;
+};
+
+Step Typed(std::string text) { return {Step::Type, std::move(text)}; }
+Step Moved(LineEditor::Motion motion) { return {Step::Move, {}, motion}; }
+Step Clicked(std::size_t at) { return {Step::MoveTo, {}, LineEditor::Motion::Home, at}; }
+const Step Backspace{Step::EraseBack, {}};
+const Step AllSelected{Step::SelectAll, {}};
+const Step Undone{Step::Undo, {}};
+const Step Redone{Step::Redo, {}};
+
+struct UndoCase {
+    const char* name;
+    std::string text; // assigned first
+    std::vector<Step> steps;
+    std::string expectedText;
+};
+
+void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorUndo : public testing::TestWithParam<UndoCase> {};
+
+TEST_P(EditorUndo, TakesBackOneStep)
+{
+    LineEditor editor;
+    editor.Assign(GetParam().text);
+    for (const Step& step : GetParam().steps) {
+        switch (step.kind) {
+        case Step::Type:
+            for (char c : step.text)
+                editor.Insert(std::string(1, c), LineEditor::EditKind::Typing);
+            break;
+        case Step::Move: editor.Move(step.motion, false); break;
+        case Step::MoveTo: editor.MoveTo(step.at, false); break;
+        case Step::EraseBack: editor.EraseBackward(false); break;
+        case Step::SelectAll: editor.SelectAll(); break;
+        case Step::Undo: editor.Undo(); break;
+        case Step::Redo: editor.Redo(); break;
+        }
+    }
+    EXPECT_EQ(editor.Text(), GetParam().expectedText);
+}
+
+using M = LineEditor::Motion;
+
+const UndoCase undoCases[] = {
+    {"TypedRunIsOneStep", "", {Typed("ab"), Undone}, ""},
+    {"TypingElsewhereIsAStepOfItsOwn", "", {Typed("ab"), Moved(M::Home), Typed("c"), Undone}, "ab"},
+    {"CaretBackWhereTypingEndedStillParts", "", {Typed("ab"), Moved(M::Home), Moved(M::End), Typed("c"), Undone}, "ab"},
+    {"LeftAndRightPart", "", {Typed("ab"), Moved(M::CharLeft), Moved(M::CharRight), Typed("c"), Undone}, "ab"},
+    {"ClickAtTheCaretParts", "", {Typed("ab"), Clicked(2), Typed("c"), Undone}, "ab"},
+    {"SelectAllParts", "", {Typed("ab"), AllSelected, Moved(M::End), Typed("c"), Undone}, "ab"},
+    {"TypingAfterErasingParts", "", {Typed("ab"), Backspace, Typed("c"), Undone}, "a"},
+    {"ErasingIsOneStep", "abc", {Moved(M::End), Backspace, Backspace, Undone}, "abc"},
+    {"EachStepInTurn", "", {Typed("ab"), Moved(M::Home), Typed("c"), Undone, Undone}, ""},
+    {"RedoThenTypingParts", "", {Typed("ab"), Undone, Redone, Typed("c"), Undone}, "ab"},
+    {"ReplacingASelectionGoesOnAsOneStep", "xyz", {AllSelected, Typed("ab"), Undone}, "xyz"},
+    {"TypingAfterAssignmentIsTheOnlyStep", "xy", {Moved(M::End), Typed("ab"), Undone, Undone}, "xy"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sequences, EditorUndo, testing::ValuesIn(undoCases),
+                         [](const testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
+
+// What a view is told of the text's changes: each as "at -removed +inserted"; a text
+// set from code as "whole" with the text it replaced and what the editor holds now.
+TEST(EditorChanges, EachChangeIsKeptUntilTaken)
+{
+    LineEditor editor;
+    editor.Assign("ab");
+    EXPECT_TRUE(editor.TakeChanges().empty()) << "recorded while recording was off";
+    editor.RecordChanges(true);
+    auto take = [&] {
+        std::vector<std::string> told;
+        for (const LineEditor::Change& c : editor.TakeChanges())
+            told.push_back(c.whole ? "whole -" + c.removed + " +" + editor.Text()
+                                   : std::to_string(c.at) + " -" + c.removed + " +" + c.inserted);
+        return told;
+    };
+    editor.MoveTo(2, false);
+    editor.Insert("c", LineEditor::EditKind::Typing);
+    EXPECT_EQ(take(), (std::vector<std::string>{"2 - +c"}));
+    editor.EraseBackward(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"0 -abc +"}));
+    editor.Undo();
+    EXPECT_EQ(take(), (std::vector<std::string>{"0 - +abc"}));
+    editor.MoveTo(1, false);
+    editor.MoveTo(3, true);
+    editor.Insert("ж");
+    editor.Redo(); // nothing to redo after a new edit
+    EXPECT_EQ(take(), (std::vector<std::string>{"1 -bc +ж"}));
+    editor.Undo();
+    editor.Redo();
+    EXPECT_EQ(take(), (std::vector<std::string>{"1 -ж +bc", "1 -bc +ж"}));
+    editor.SelectAll();
+    editor.Insert("aж"); // the same bytes: no change
+    EXPECT_TRUE(take().empty());
+    editor.Assign("xyz");
+    EXPECT_EQ(take(), (std::vector<std::string>{"whole -aж +xyz"}));
+    EXPECT_TRUE(take().empty()) << "taken twice";
+}
 
 } // namespace
 } // namespace toolkit_test

@@ -422,6 +422,41 @@ TEST(EditBoxAccessibility, TextCaretAndSelectionInUnits)
     EXPECT_EQ(box.changes, 0);
 }
 
+// The editable text works by the editor's rules: each edit raises OnChange once and
+// is one undo step; a disabled box takes none.
+TEST(EditBoxAccessibility, EditsThroughTheEditableTextInterface)
+{
+    Box box("a|путь|b");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box.widget);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_TRUE(accessible->state().editable);
+    EXPECT_FALSE(accessible->state().multiLine);
+    QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+
+    editable->insertText(6, QStringLiteral("x"));
+    EXPECT_EQ(box.Editor().Text(), "a|путьx|b");
+    editable->deleteText(2, 6);
+    EXPECT_EQ(box.Editor().Text(), "a|x|b");
+    editable->replaceText(0, 1, QString::fromUtf8("ё"));
+    EXPECT_EQ(box.Editor().Text(), "ё|x|b");
+    editable->deleteText(3, 3); // nothing to delete
+    accessible->setText(QAccessible::Value, QStringLiteral("/tmp/one"));
+    EXPECT_EQ(box.Editor().Text(), "/tmp/one");
+    EXPECT_EQ(box.changes, 4);
+    EXPECT_EQ(box.Editor().Caret(), 8u);
+
+    QTest::keyClick(box.widget, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.Editor().Text(), "ё|x|b");
+    QTest::keyClick(box.widget, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.Editor().Text(), "a|x|b");
+
+    box.edit->SetEnabled(false);
+    editable->insertText(0, QStringLiteral("y"));
+    EXPECT_EQ(box.Editor().Text(), "a|x|b");
+    EXPECT_EQ(box.changes, 6);
+}
+
 } // namespace
 } // namespace toolkit_test
 

@@ -53,6 +53,7 @@ TEST_F(AccessibilityTest, WindowIsAFrameHoldingAListOfCheckBoxes)
 
     QAccessibleInterface* list = List();
     EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), QString::fromUtf8("Атрибуты"));
     EXPECT_EQ(list->parent()->object(), window->object());
     ASSERT_EQ(list->childCount(), 4);
     const char* captions[] = {"Системный", "Скрытый", "Только для чтения", "Архивный"};

@@ -15,8 +15,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <memory>
 
@@ -152,6 +157,49 @@ TEST_F(QtDialogs, QtsOwnTextsAreRussianWhateverTheLocale)
     EXPECT_EQ(labels[QStringLiteral("fileNameLabel")], QString::fromUtf8("&Имя файла:"));
     EXPECT_EQ(labels[QStringLiteral("fileTypeLabel")], QString::fromUtf8("Типы файлов:"));
     EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("&Открыть"), QString::fromUtf8("Отмена")}));
+}
+
+// What Qt formats is Russian whatever the system's locale (the tests run under LC_ALL=C):
+// numbers and dates, and in the open dialog's file list a file's size, its type and its
+// date, and a folder's type, which Qt's own translations lack.
+TEST_F(QtDialogs, QtsFormatsAndTheFileListAreRussianWhateverTheLocale)
+{
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    EXPECT_EQ(QLocale().language(), QLocale::Russian);
+    EXPECT_EQ(QLocale().toString(1234567), QString::fromUtf8("1\u00a0234\u00a0567"));
+    EXPECT_TRUE(QLocale().toString(QDate(2026, 12, 25), QLocale::LongFormat).contains(QString::fromUtf8("декабря")));
+
+    std::filesystem::create_directory(folder + "/sub");
+    std::ofstream(folder + "/two.txt") << "hi";
+    TForm1 form(nullptr);
+    std::map<QString, QStringList> rows; // name: size, type, date
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.setDirectory(QString::fromStdString(folder));
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        // The folder is read on Qt's own thread.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 5; }));
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            auto cell = [&](int column) { return model->index(row, column, view->rootIndex()).data().toString(); };
+            rows[cell(0)] = QStringList{cell(1), cell(2), cell(3)};
+        }
+        dialog.reject();
+    });
+    form.OpenFiles();
+
+    ASSERT_EQ(rows.count(QStringLiteral("two.txt")), 1u);
+    const QStringList file = rows[QStringLiteral("two.txt")];
+    EXPECT_EQ(file.at(0), russian.formattedDataSize(2));
+    EXPECT_NE(file.at(0), QLocale::c().formattedDataSize(2));
+    const QString textType = QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment();
+    EXPECT_EQ(file.at(1), textType);
+    EXPECT_TRUE(textType.contains(QRegularExpression(QStringLiteral("[а-яА-Я]")))) << textType.toStdString();
+    const QDateTime modified = QFileInfo(QString::fromStdString(folder + "/two.txt")).lastModified();
+    EXPECT_EQ(file.at(2), russian.toString(modified, QLocale::ShortFormat));
+    ASSERT_EQ(rows.count(QStringLiteral("sub")), 1u);
+    EXPECT_EQ(rows[QStringLiteral("sub")].at(0), QString());
+    EXPECT_EQ(rows[QStringLiteral("sub")].at(1), QString::fromUtf8("Папка"));
 }
 
 // Names on disk whose bytes Qt shows differently, chosen in the real dialog by the

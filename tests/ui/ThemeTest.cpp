@@ -3,11 +3,13 @@
 
 #include "UiFixture.h"
 
+#include "QtCheckList.h"
 #include "QtPeer.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QStyle>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -96,12 +98,69 @@ TEST_P(PaletteTest, CheckBoxesAreDrawnInThePalettesColours)
         const char* what = enabled ? "enabled" : "disabled";
         EXPECT_EQ(image.pixelColor(unchecked.left() - 1, unchecked.center().y()), background) << what;
         EXPECT_EQ(image.pixelColor(unchecked.center()), palette.color(group, QPalette::Base)) << what;
-        // At least 8 levels a channel: the outline is the face darkened by the style.
+        // At least 8 levels a channel: the outline stands apart from the face.
         const QColor outline = image.pixelColor(unchecked.left(), unchecked.center().y());
         EXPECT_GE(Distance(outline, background), 24) << what << " " << outline.name().toStdString();
         shown[enabled] = image.copy(checked);
     }
     EXPECT_NE(shown[true], shown[false]) << "a checked box looks the same disabled";
+}
+
+// What a user must see reads at 3:1 or more against what it sits on (WCAG 1.4.11),
+// measured in the rendered list: every box's edge against the row beside it, checked or
+// not, and the focus mark, a dotted rectangle as a system list box draws it, on the
+// current item's highlight and, with no current item, on the first row.
+TEST_P(PaletteTest, BoxEdgesAndTheFocusMarkReadAgainstWhatTheySitOn)
+{
+    Type(File("a"));
+    ASSERT_TRUE(form->attrChange->Enabled());
+    form->attrChange->SetState(0, TCheckBoxState::cbUnchecked);
+    form->attrChange->SetState(1, TCheckBoxState::cbChecked);
+    form->attrChange->SetState(2, TCheckBoxState::cbGrayed);
+    QWidget* window = qtbackend::QtBackend::WidgetOf(*form);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ListWidget()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(ListWidget()->hasFocus());
+
+    for (const int current : {1, -1}) {
+        form->attrChange->SetItemIndex(current);
+        const QImage image = ListWidget()->grab().toImage();
+        const std::string when = current < 0 ? "no current item" : "a current item";
+        for (int row = 0; row < 4; ++row) {
+            const QRect box = Box(row);
+            const QColor beside = image.pixelColor(box.left() - 1, box.center().y());
+            const QPoint edges[] = {{box.left(), box.center().y()}, {box.right(), box.center().y()},
+                                    {box.center().x(), box.top()}, {box.center().x(), box.bottom()}};
+            for (const QPoint& edge : edges)
+                EXPECT_GE(qtbackend::ContrastRatio(image.pixelColor(edge), beside), 3.0)
+                    << when << ", row " << row << " at " << edge.x() << "," << edge.y() << ": "
+                    << image.pixelColor(edge).name().toStdString() << " on " << beside.name().toStdString();
+        }
+
+        const int marked = current < 0 ? 0 : current;
+        const TCheckListRow layout = form->attrChange->Row(marked, true);
+        ASSERT_TRUE(layout.HasFocusRect());
+        const QRect focus(layout.focus.Left, layout.focus.Top, layout.focus.Width(), layout.focus.Height());
+        const QColor under = qtbackend::ToQColor(current < 0 ? layout.background : clHighlight);
+        // Along the top and the left side the dots alternate with what is under them, on
+        // the pixels whose coordinates add up to an even number, as on Windows.
+        std::vector<QPoint> border;
+        for (int x = focus.left(); x < focus.right(); ++x)
+            border.emplace_back(x, focus.top());
+        for (int y = focus.top() + 1; y < focus.bottom(); ++y)
+            border.emplace_back(focus.left(), y);
+        for (const QPoint& at : border) {
+            const QColor shown = image.pixelColor(at);
+            const bool dot = (at.x() + at.y()) % 2 == 0;
+            if (dot)
+                EXPECT_GE(qtbackend::ContrastRatio(shown, under), 3.0)
+                    << when << " at " << at.x() << "," << at.y() << ": " << shown.name().toStdString() << " on "
+                    << under.name().toStdString();
+            else
+                EXPECT_EQ(shown.name(), under.name()) << when << " at " << at.x() << "," << at.y() << ": no dot here";
+        }
+    }
 }
 
 // The desktop's theme switched while the window runs: every stored colour is taken

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QWindow>
+#include <filesystem>
 #include <QImage>
 #include <QScreen>
 #include <QTest>
@@ -153,6 +155,58 @@ TEST_F(WindowTest, FocusedListWithoutCurrentItemMarksTheFirstRow)
     QTest::keyClick(ListWidget(), Qt::Key_Tab);
     ASSERT_FALSE(ListWidget()->hasFocus());
     EXPECT_FALSE(firstRowMarked()) << "the focus has gone on";
+}
+
+// A click refused because a listed path vanished disables the focused list. The focus
+// leaves it for the window, as a system list box leaves it: no key typed then reaches
+// the edit box, and Tab, pressed by the user, goes on into it and selects its text.
+TEST_F(WindowTest, FocusLeftByADisabledListKeepsTheEditBoxsText)
+{
+    const std::string a = File("a"), b = File("b");
+    Type(a + "|" + b);
+    ASSERT_TRUE(form->attrChange->Enabled());
+    QWidget* window = qtbackend::QtBackend::WidgetOf(*form);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ListWidget()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(ListWidget()->hasFocus());
+    std::filesystem::remove(b);
+    const std::string listed = form->edit1->Text();
+
+    ClickBox(1);
+    ASSERT_FALSE(form->attrChange->Enabled()) << "the click was not refused";
+    EXPECT_FALSE(EditWidget()->hasFocus());
+    EXPECT_FALSE(form->edit1->Editor().HasSelection());
+    // Keys as the window system delivers them, to whatever has the focus now.
+    for (int key : {Qt::Key_Z, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space})
+        QTest::keyClick(window->windowHandle(), Qt::Key(key), Qt::NoModifier);
+    QTest::keyClick(window->windowHandle(), 'z');
+    EXPECT_EQ(form->edit1->Text(), listed);
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    ASSERT_TRUE(EditWidget()->hasFocus()) << "Tab leads into the edit box";
+    EXPECT_EQ(form->edit1->Editor().SelectionStart(), 0u);
+    EXPECT_EQ(form->edit1->Editor().SelectionEnd(), listed.size());
+}
+
+// Only a Tab the user pressed selects the box's whole text; a focus given from code
+// with Tab's reason puts the caret where it was.
+TEST_F(WindowTest, OnlyAPressedTabSelectsTheEditBoxsText)
+{
+    Type(File("a"));
+    QWidget* window = qtbackend::QtBackend::WidgetOf(*form);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ListWidget()->setFocus(Qt::MouseFocusReason);
+    EditWidget()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(EditWidget()->hasFocus());
+    EXPECT_FALSE(form->edit1->Editor().HasSelection());
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab); // on to the button
+    QTest::keyClick(window->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(EditWidget()->hasFocus());
+    EXPECT_EQ(form->edit1->Editor().SelectionEnd() - form->edit1->Editor().SelectionStart(),
+              form->edit1->Text().size());
 }
 
 } // namespace

@@ -381,6 +381,25 @@ def edit_scenario(exe, probe, work):
         check("and enables the check list", session.facts().get("list-enabled") == "1")
         check("and the edit text is no longer red", settle(lambda: red_pixels_in_edit(screenshot(), session) == 0))
 
+        # A file gone since the list was checked: a click on a box is refused and disables
+        # the focused list, whose focus goes to the window, not to the edit box. Keys typed
+        # then change nothing; Tab leads into the edit box, which selects its whole text.
+        os.remove(paths[1])
+        session.click_check_box(ROWS["System"])
+        check("a click with a file gone disables the list", settle(lambda: session.facts().get("list-enabled") == "0"),
+              session.facts().get("list-enabled"))
+        check("and writes nothing", not any(dosattrib(p) & SYSTEM for p in (paths[0], paths[2])),
+              [dosattrib(p) for p in (paths[0], paths[2])])
+        session.xdotool("type", "--delay", "30", "z")
+        session.xdotool("key", "BackSpace")
+        time.sleep(0.5)
+        check("the next keys leave the edit box's text as it was", session.until("edit", "edit") == listed,
+              session.probe_run("edit")[1])
+        session.xdotool("key", "Tab")
+        session.xdotool("type", "--delay", "30", "q")
+        check("Tab leads into the edit box with its text selected", session.until("edit", "edit", want="q") == "q",
+              session.probe_run("edit")[1])
+
         stop(session, program)
     finally:
         if program.poll() is None:

@@ -2,6 +2,7 @@
 
 #include "QtCheckList.h"
 #include "QtPeer.h"
+#include "QtRussian.h"
 
 #include <QApplication>
 #include <QDir>
@@ -139,6 +140,9 @@ void LoadQtRussian()
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
+    // Qt's formats (sizes, dates, file types) follow the default locale, and Qt's
+    // translations lack a few of the dialog's words.
+    UseRussian();
 }
 
 // Makes "Tahoma" available from a metric-compatible copy when the system has none.

@@ -15,8 +15,10 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QFrame>
-#include <QStyleOptionFocusRect>
 #include <QStyleOptionFrame>
+
+#include <algorithm>
+#include <cmath>
 
 namespace qtbackend {
 namespace {
@@ -27,7 +29,73 @@ int GlyphWidth(const QWidget* widget)
     return widget->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget);
 }
 
+// A boundary reads against what it sits on at a contrast of 3:1 or more (WCAG 1.4.11);
+// a little more is kept, so that rounding to whole levels never falls short.
+constexpr double BoundaryContrast = 3.2;
+
+// The colour `t` of the way from `from` to `to`.
+QColor Mixed(QColor from, QColor to, double t)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t));
+}
+
+// The box's edge: the face mixed with the text only as far as the contrast asks, so
+// the edge stays as soft as the palette allows; black or white where even the text
+// falls short.
+QColor EdgeOn(QColor face, QColor text)
+{
+    for (int step = 5; step <= 10; ++step) {
+        const QColor edge = Mixed(face, text, step / 10.0);
+        if (ContrastRatio(edge, face) >= BoundaryContrast)
+            return edge;
+    }
+    return ContrastRatio(Qt::black, face) > ContrastRatio(Qt::white, face) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+// The focus mark in `preferred` where that reads on `under`, else in black or white.
+QColor MarkOn(QColor under, QColor preferred)
+{
+    if (ContrastRatio(preferred, under) >= BoundaryContrast)
+        return preferred;
+    return ContrastRatio(Qt::black, under) > ContrastRatio(Qt::white, under) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+// The dotted rectangle a system list box draws round its focused item: every other
+// pixel of its one-pixel border, those whose coordinates in the list add up to an even
+// number, as the Windows program's list has them.
+void DrawDottedRect(QPainter& painter, const QRect& rect, QColor color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(color, 0));
+    auto dot = [&](int x, int y) {
+        if ((x + y) % 2 == 0)
+            painter.drawPoint(x, y);
+    };
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        dot(x, rect.top());
+        dot(x, rect.bottom());
+    }
+    for (int y = rect.top() + 1; y < rect.bottom(); ++y) {
+        dot(rect.left(), y);
+        dot(rect.right(), y);
+    }
+    painter.restore();
+}
+
 } // namespace
+
+double ContrastRatio(QColor a, QColor b)
+{
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 ListWidget::ListWidget(TCheckListBox& list, QWidget* parent) : QWidget(parent), list_(list)
 {
@@ -136,20 +204,27 @@ void ListWidget::DrawRow(QPainter& painter, const TCheckListRow& row, const QStr
     case TCheckBoxState::cbGrayed: box.state |= QStyle::State_NoChange; break;
     }
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
+    // The style draws the edge in its own shade of the face, which on a dark face is
+    // barely darker than the face; it is drawn again where it reads. A disabled box's
+    // edge is greyed like a disabled caption.
+    const QColor text = box.palette.color(QPalette::WindowText);
+    const QColor edge = row.boxEnabled ? EdgeOn(ToQColor(row.background), text) : text;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(edge, 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box.rect.adjusted(0, 0, -1, -1));
+    painter.restore();
     if (row.highlight.Width() > 0)
         painter.fillRect(ToQRect(row.highlight), ToQColor(clHighlight));
     painter.setPen(ToQColor(row.textColor));
     painter.drawText(ToQRect(row.text), Qt::AlignLeft | Qt::AlignVCenter, caption);
     if (row.HasFocusRect()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = ToQRect(row.focus);
-        // The list says when the mark shows; some styles would otherwise draw it
-        // only after a key has moved the focus.
-        focus.state |= QStyle::State_KeyboardFocusChange;
-        // On the highlight the mark contrasts with the highlight's colour.
-        focus.backgroundColor = ToQColor(row.highlight.Width() > 0 ? clHighlight : row.background);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        // The mark reads against what it sits on: the highlight, or the row.
+        const bool highlighted = row.highlight.Width() > 0;
+        const QColor under = ToQColor(highlighted ? clHighlight : row.background);
+        const QColor preferred = ToQColor(highlighted ? clHighlightText : row.textColor);
+        DrawDottedRect(painter, ToQRect(row.focus), MarkOn(under, preferred));
     }
 }
 

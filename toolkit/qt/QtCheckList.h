@@ -5,6 +5,7 @@
 
 #include "CheckLst.h"
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QWidget>
 
@@ -44,6 +45,9 @@ private:
     QElapsedTimer clock_;
     ReportedList reported_;
 };
+
+// The contrast of two colours as WCAG defines it, from 1 (the same) to 21.
+double ContrastRatio(QColor a, QColor b);
 
 // Sends the accessibility events for what changed in `widget`'s list since `reported`,
 // and brings `reported` up to date.

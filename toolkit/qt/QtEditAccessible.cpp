@@ -1,6 +1,8 @@
-// What assistive technology reads of the edit box: an editable text with its caret
-// and selection. Offsets count UTF-16 units of the whole text, as Qt's interface does,
-// and are worked out only when asked.
+// What assistive technology reads of the edit box: a single-line editable text with
+// its caret and selection, which it may also edit (insert, delete, replace; the bridge
+// cuts, copies and pastes with these) by the editor's own rules, as typing does.
+// Offsets count UTF-16 units of the whole text, as Qt's interface does, and are worked
+// out only when asked.
 
 #include "QtEditBox.h"
 #include "QtPeer.h"
@@ -11,7 +13,9 @@
 namespace qtbackend {
 namespace {
 
-class EditAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+class EditAccessible final : public QAccessibleWidget,
+                             public QAccessibleTextInterface,
+                             public QAccessibleEditableTextInterface {
 public:
     explicit EditAccessible(QtEditBox* box) : QAccessibleWidget(box, QAccessible::EditableText), box_(box) {}
 
@@ -19,6 +23,8 @@ public:
     {
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
     QString text(QAccessible::Text kind) const override
@@ -32,7 +38,36 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.editable = true;
         state.selectableText = true;
+        state.multiLine = false;
         return state;
+    }
+    // Setting the value is setting the whole text, as a paste over all of it would.
+    void setText(QAccessible::Text kind, const QString& text) override
+    {
+        if (kind == QAccessible::Value)
+            replaceText(0, characterCount(), text);
+        else
+            QAccessibleWidget::setText(kind, text);
+    }
+
+    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        if (!box_->isEnabled())
+            return;
+        const std::size_t from = Position(startOffset), to = Position(std::max(startOffset, endOffset));
+        const std::string bytes = FromQString(text);
+        if (from == to && bytes.empty())
+            return;
+        Edit([&](LineEditor& e) {
+            e.MoveTo(from, false);
+            e.MoveTo(to, true);
+            if (bytes.empty())
+                e.EraseForward(false);
+            else
+                e.Insert(bytes);
+        });
     }
 
     void selection(int index, int* start, int* end) const override

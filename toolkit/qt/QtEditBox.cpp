@@ -81,6 +81,8 @@ QtEditBox::QtEditBox(TEdit& edit, QWidget* parent) : QWidget(parent), edit_(edit
     setAutoFillBackground(false);
     // Files dropped here go to the window, which joins them like the dialog.
     setAcceptDrops(false);
+    // What changed is told to assistive technology as it happens.
+    edit_.Edit([](LineEditor& e) { e.RecordChanges(true); });
 }
 
 QtEditBox::~QtEditBox() = default;
@@ -461,8 +463,11 @@ void QtEditBox::contextMenuEvent(QContextMenuEvent* event)
 
 void QtEditBox::focusInEvent(QFocusEvent* event)
 {
-    // Reached by Tab, the box selects its whole text, as system edit boxes do.
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+    // Reached by a Tab the user pressed, the box selects its whole text, as system edit
+    // boxes do; a focus moved from code keeps the caret and the text safe from the
+    // next key.
+    const bool tab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (tab && FocusMovedByTabKey())
         edit_.Edit([](LineEditor& e) { e.SelectAll(); });
     QWidget::focusInEvent(event);
     AfterInput();
@@ -638,20 +643,62 @@ void QtEditBox::Paste(bool primary)
     edit_.Edit([&](LineEditor& e) { e.Insert(text); });
 }
 
+// As a line edit tells it: each change of the text as the text removed and the text
+// inserted at its place (a text set from code as one update), then the selection when
+// it changed, and the caret when its offset moved with no selection. Offsets count UTF-16 units of the whole
+// text, as the interface does; they are worked out only while someone listens.
 void QtEditBox::NotifyAccessibility(bool textChanged)
 {
-    const bool changed = textChanged || notifiedRevision_ != edit_.Editor().Revision();
-    notifiedRevision_ = edit_.Editor().Revision();
+    std::vector<LineEditor::Change> changes;
+    edit_.Edit([&](LineEditor& e) { changes = e.TakeChanges(); });
+    const LineEditor& editor = edit_.Editor();
+    const bool changed = textChanged || notifiedRevision_ != editor.Revision();
+    const std::pair<std::size_t, std::size_t> before = notifiedSelection_;
+    notifiedRevision_ = editor.Revision();
+    notifiedSelection_ = {editor.SelectionStart(), editor.SelectionEnd()};
     if (!QAccessible::isActive())
         return;
-    if (changed) {
-        QAccessibleValueChangeEvent changed(this, QVariant());
-        QAccessible::updateAccessibility(&changed);
+    const std::string& text = editor.Text();
+    const int caret = Utf16Length(editor, 0, editor.Caret());
+    const int caretBefore = std::exchange(notifiedCaret_, caret);
+    for (const LineEditor::Change& change : changes) {
+        const QString removed = ToQString(change.removed);
+        if (change.whole) {
+            QAccessibleTextUpdateEvent updated(this, 0, removed, ToQString(text));
+            QAccessible::updateAccessibility(&updated);
+            continue;
+        }
+        const QString inserted = ToQString(change.inserted);
+        // An edit that ends at the caret, as typing does, is not walked to again.
+        const int offset = change.at + change.inserted.size() == editor.Caret()
+                               ? caret - int(inserted.size())
+                               : Utf16Length(editor, 0, std::min(change.at, text.size()));
+        if (!removed.isEmpty()) {
+            QAccessibleTextRemoveEvent gone(this, offset, removed);
+            QAccessible::updateAccessibility(&gone);
+        }
+        if (!inserted.isEmpty()) {
+            QAccessibleTextInsertEvent come(this, offset, inserted);
+            QAccessible::updateAccessibility(&come);
+        }
     }
-    // Offsets count UTF-16 units of the whole text, as the interface does.
-    const LineEditor& editor = edit_.Editor();
-    QAccessibleTextCursorEvent moved(this, Utf16Length(editor, 0, editor.Caret()));
-    QAccessible::updateAccessibility(&moved);
+    if (changed) {
+        QAccessibleValueChangeEvent value(this, QVariant());
+        QAccessible::updateAccessibility(&value);
+    }
+    // A selection carries the caret; without one the caret is told on its own.
+    const bool selectionMoved = notifiedSelection_ != before || (changed && editor.HasSelection());
+    if (selectionMoved && (editor.HasSelection() || before.first != before.second)) {
+        const int start = editor.HasSelection() ? Utf16Length(editor, 0, editor.SelectionStart()) : caret;
+        const int end = start + Utf16Length(editor, editor.SelectionStart(), editor.SelectionEnd());
+        QAccessibleTextSelectionEvent selected(this, start, end);
+        selected.setCursorPosition(caret);
+        QAccessible::updateAccessibility(&selected);
+    }
+    if (!editor.HasSelection() && caret != caretBefore) {
+        QAccessibleTextCursorEvent moved(this, caret);
+        QAccessible::updateAccessibility(&moved);
+    }
 }
 
 } // namespace qtbackend

@@ -111,7 +111,11 @@ private:
     bool dragging_ = false;
     int dragX_ = 0;
     QBasicTimer dragTimer_;
+    // What assistive technology was last told: the text's revision, the selection in
+    // bytes, and the caret's offset in UTF-16 units.
     std::uint64_t notifiedRevision_ = 0;
+    std::pair<std::size_t, std::size_t> notifiedSelection_;
+    int notifiedCaret_ = 0;
 };
 
 } // namespace qtbackend

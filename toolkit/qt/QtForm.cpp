@@ -6,9 +6,11 @@
 #include "QtBackend.h"
 #include "QtPeer.h"
 
+#include <QChildEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
 #include <QUrl>
@@ -18,6 +20,24 @@
 
 namespace qtbackend {
 namespace {
+
+// Set while the focus moves for a Tab or Shift+Tab the user pressed.
+bool tabKeyMoving = false;
+
+// Tab and Shift+Tab as QWidget reads them: without Ctrl or Alt.
+std::optional<bool> TabKeyForward(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return std::nullopt;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return std::nullopt;
+    if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)))
+        return false;
+    if (key->key() == Qt::Key_Tab)
+        return true;
+    return std::nullopt;
+}
 
 // What a drop brings: the files' names as the file system holds them, and the file URLs
 // of another computer, which name no file here. The names are taken from the URL's
@@ -66,10 +86,42 @@ public:
     }
 
 protected:
-    // The window manager frames the window without moving its client area, so no move
-    // tells of the frame: the first paint, once the framed window is mapped, does.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const std::optional<bool> forward = TabKeyForward(event);
+        // A dialog over the window moves its own focus.
+        if (!forward || static_cast<QWidget*>(watched)->window() != this)
+            return false;
+        MoveFocusByTabKey(*forward);
+        return true;
+    }
+
+    // The focus moves on only by Tab. A control that loses it otherwise, because it was
+    // disabled or hidden, leaves it with the window, as a system control leaves it:
+    // keys typed then reach no control, and Tab goes on into the next one.
+    bool focusNextPrevChild(bool next) override
+    {
+        if (tabKeyMoving)
+            return QWidget::focusNextPrevChild(next);
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+    // Tab with the focus on the window itself moves it into the controls; Tab in any of
+    // the controls comes here through the filter, where it is known to come from the
+    // key. The window manager frames the window without moving its client area, so no
+    // move tells of the frame: the first paint, once the framed window is mapped, does.
     bool event(QEvent* event) override
     {
+        if (const std::optional<bool> forward = TabKeyForward(event)) {
+            MoveFocusByTabKey(*forward);
+            return true;
+        }
+        if (event->type() == QEvent::ChildAdded) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+        }
         const bool handled = QWidget::event(event);
         switch (event->type()) {
         case QEvent::Move:
@@ -96,6 +148,14 @@ protected:
     }
 
 private:
+    void MoveFocusByTabKey(bool next)
+    {
+        const bool outer = tabKeyMoving;
+        tabKeyMoving = true;
+        focusNextPrevChild(next);
+        tabKeyMoving = outer;
+    }
+
     void FollowFrame()
     {
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -188,6 +248,11 @@ private:
 };
 
 } // namespace
+
+bool FocusMovedByTabKey()
+{
+    return tabKeyMoving;
+}
 
 std::unique_ptr<FormPeer> QtBackend::CreateForm(TForm& form)
 {

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "QtBackend.h"
 #include "QtPeer.h"
+#include "QtRussian.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -147,6 +148,7 @@ public:
                                                       : QFileDialog::ExistingFile);
         dialog.setSizeGripEnabled(request.enableSizing);
         dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+        dialog.setProxyModel(RussianFileColumns(&dialog));
         QStringList filters, names;
         for (const FileFilter& filter : request.filters) {
             filters << ToQtFilter(filter);

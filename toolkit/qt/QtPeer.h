@@ -99,6 +99,10 @@ private:
     NativeWindow window_;
 };
 
+// Whether the focus is being moved by a Tab or Shift+Tab the user pressed, rather than
+// from code or by Qt after a control was disabled or hidden (QtForm.cpp).
+bool FocusMovedByTabKey();
+
 // The widget a peer draws in; null for a peer with none.
 inline QWidget* PeerWidget(ControlPeer* peer)
 {

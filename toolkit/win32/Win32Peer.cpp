@@ -115,10 +115,18 @@ void NativeWindow::SetBounds(int left, int top, int width, int height)
         SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A control disabled with the focus gives it to its window first: the system would
+// leave it with no window, where Tab no longer leads on; from the window, as from the
+// Qt backend's, keys reach no control and Tab goes on into the next one.
 void NativeWindow::SetEnabled(bool enabled)
 {
-    if (hwnd_)
-        EnableWindow(hwnd_, enabled);
+    if (!hwnd_)
+        return;
+    const bool child = GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CHILD;
+    if (!enabled && child && GetFocus() == hwnd_)
+        if (HWND parent = GetParent(hwnd_))
+            ::SetFocus(parent);
+    EnableWindow(hwnd_, enabled);
 }
 
 void NativeWindow::SetFont(const TFont& font)

@@ -1,4 +1,4 @@
-#include "FileSystemKind.h"
+#include "StoreChooser.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -16,7 +16,7 @@ int StatfsType(int fd, long& fsType)
 {
     struct statfs fs {};
     if (fstatfs(fd, &fs) != 0)
-        return -1;
+        return -errno;
     fsType = static_cast<long>(fs.f_type);
     return 0;
 }
@@ -27,7 +27,8 @@ ssize_t NtfsAttrib(int fd)
     char name[40];
     std::snprintf(name, sizeof name, "/proc/thread-self/fd/%d", fd);
     std::uint8_t word[4];
-    return getxattr(name, "system.ntfs_attrib_be", word, sizeof word);
+    const ssize_t n = getxattr(name, "system.ntfs_attrib_be", word, sizeof word);
+    return n < 0 ? -errno : n;
 }
 
 } // namespace
@@ -53,7 +54,7 @@ std::optional<AttributeStore> StoreChooser::For(int fd, const struct stat& st, c
     if (auto known = known_.find(key); known != known_.end())
         return known->second.store;
     long fsType = 0;
-    if (queries_.type(fd, fsType) != 0)
+    if (queries_.type(fd, fsType) < 0)
         return std::nullopt; // not remembered: the next entry asks again
     return Ask(fd, key, fsType);
 }
@@ -62,7 +63,7 @@ std::optional<AttributeStore> StoreChooser::Confirmed(int fd, const struct stat&
 {
     const Key key{st.st_dev, mount};
     long fsType = 0;
-    if (queries_.type(fd, fsType) != 0)
+    if (queries_.type(fd, fsType) < 0)
         return std::nullopt;
     auto known = known_.find(key);
     if (known != known_.end() && SameType(known->second.fsType, fsType) && !SameType(fsType, FUSE_SUPER_MAGIC))
@@ -77,9 +78,10 @@ std::optional<AttributeStore> StoreChooser::Ask(int fd, const Key& key, long fsT
 {
     bool answersNtfs = false;
     if (SameType(fsType, FUSE_SUPER_MAGIC)) {
-        if (queries_.ntfsAttrib(fd) >= 0)
+        const ssize_t probe = queries_.ntfsAttrib(fd);
+        if (probe >= 0)
             answersNtfs = true;
-        else if (errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP)
+        else if (probe != -ENODATA && probe != -ENOTSUP && probe != -EOPNOTSUPP)
             return std::nullopt; // no answer either way (no access): ask again later
     }
     const AttributeStore store = StoreForFileSystem(fsType, answersNtfs);

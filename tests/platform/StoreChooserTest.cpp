@@ -4,7 +4,7 @@
 // mount: definite answers only, so a refused question is asked again, and a change
 // believes nothing its own entry's file system type does not confirm.
 
-#include "FileSystemKind.h"
+#include "StoreChooser.h"
 
 #include <gtest/gtest.h>
 
@@ -82,22 +82,24 @@ TEST_P(Remembering, OnlyDefiniteAnswersAreKept)
 {
     const Step* now = nullptr;
     bool statfsAsked = false, probeAsked = false;
+    // Each answer leaves errno at EACCES, as a log line on its way back might: the chooser
+    // must go by the value alone.
     FileSystemQueries queries{
         [&](int, long& fsType) {
             statfsAsked = true;
+            errno = EACCES;
             if (now->statfs == ANSWERS) {
                 fsType = now->fsType;
                 return 0;
             }
-            errno = now->statfs == NOT_ASKED ? EIO : now->statfs;
-            return -1;
+            return -(now->statfs == NOT_ASKED ? EIO : now->statfs);
         },
         [&](int) -> ssize_t {
             probeAsked = true;
+            errno = EACCES;
             if (now->probe == ANSWERS)
                 return 4;
-            errno = now->probe == NOT_ASKED ? EIO : now->probe;
-            return -1;
+            return static_cast<ssize_t>(-(now->probe == NOT_ASKED ? EIO : now->probe));
         },
     };
     StoreChooser chooser(queries);
@@ -203,13 +205,11 @@ TEST(StoreChooserLearning, TakesInWhatAnotherFound)
     FileSystemQueries refusing{
         [&](int, long&) {
             ++asked;
-            errno = EACCES;
-            return -1;
+            return -EACCES;
         },
         [&](int) -> ssize_t {
             ++asked;
-            errno = EACCES;
-            return -1;
+            return -EACCES;
         },
     };
     struct stat one {}, two {};

@@ -45,10 +45,10 @@ struct MountId {
 // itself (its pinned descriptor, never a name), kept apart so that tests can answer in
 // its place.
 struct FileSystemQueries {
-    // fstatfs's f_type of the entry `fd` into `fsType`: 0, or -1 with errno set.
+    // fstatfs's f_type of the entry `fd` into `fsType`: 0, or a negative errno.
     std::function<int(int fd, long& fsType)> type;
     // getxattr of the entry's `system.ntfs_attrib_be` into a four-byte buffer: its size,
-    // or -1 with errno set.
+    // or a negative errno.
     std::function<ssize_t(int fd)> ntfsAttrib;
 };
 
