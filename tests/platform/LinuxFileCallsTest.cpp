@@ -443,8 +443,11 @@ TEST_F(RealFiles, LinkStandsForItsTarget)
 TEST_F(RealFiles, PathsThatCannotBeReadOrWritten)
 {
     std::string file = dir.File("file");
-    ASSERT_EQ(symlink("gone", (dir / "dangling").c_str()), 0);
-    for (const std::string& path : {dir / "missing", file + "/below", dir / "dangling", std::string()}) {
+    std::vector<std::string> paths{dir / "missing", file + "/below", std::string()};
+    // vfat and a CIFS share without Unix extensions hold no links.
+    if (symlink("gone", (dir / "dangling").c_str()) == 0)
+        paths.push_back(dir / "dangling");
+    for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         EXPECT_EQ(calls.GetAttributes(path), INVALID_FILE_ATTRIBUTES);
         EXPECT_FALSE(calls.ChangeAttributes(path, EVERY_ATTRIBUTE, H));
