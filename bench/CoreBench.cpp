@@ -66,14 +66,7 @@ PathCheck SpreadCheck(const PathList& list, PathCalls& files)
     std::vector<EntryKind> kinds(paths.size(), EntryKind::Missing);
     WalkControl walk;
     files.CheckAll(paths, kinds, walk);
-    PathCheck check;
-    for (const EntryKind kind : kinds) {
-        ++check.count;
-        if (kind == EntryKind::Missing)
-            return check;
-    }
-    check.valid = !kinds.empty();
-    return check;
+    return CheckOfKinds(kinds);
 }
 
 void CheckSpread(benchmark::State& state)

@@ -30,21 +30,6 @@ namespace {
 
 constexpr AttributeWord A = FILE_ATTRIBUTE_ARCHIVE, D = FILE_ATTRIBUTE_DIRECTORY;
 
-// Swaps two names of one folder: atomically where the file system can, otherwise by three
-// renames, which is the same thing to a look that waits while they happen. 0 or errno.
-int ExchangeNames(const std::string& a, const std::string& b)
-{
-    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-    const std::string aside = a + " aside";
-    if (rename(a.c_str(), aside.c_str()) != 0 || rename(b.c_str(), a.c_str()) != 0 ||
-        rename(aside.c_str(), b.c_str()) != 0)
-        return errno;
-    return 0;
-}
-
 long TypeOf(const std::string& path)
 {
     struct statfs fs {};

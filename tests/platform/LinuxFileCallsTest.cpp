@@ -621,21 +621,6 @@ std::ostream& operator<<(std::ostream& out, const EntryState& s)
     return out;
 }
 
-// Swaps two names of one folder: atomically where the file system can, otherwise by three
-// renames, which is the same thing to a change that waits while they happen. 0 or errno.
-int ExchangeNames(const std::string& a, const std::string& b)
-{
-    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-    const std::string aside = a + " aside";
-    if (rename(a.c_str(), aside.c_str()) != 0 || rename(b.c_str(), a.c_str()) != 0 ||
-        rename(aside.c_str(), b.c_str()) != 0)
-        return errno;
-    return 0;
-}
-
 // A plain user owns a folder and swaps the name the list gives for a second name, leading
 // to someone else's file, while the change is under way. The change must go on acting on
 // the entry it opened, and the other file must keep every bit of its state.

@@ -1,6 +1,7 @@
 #include "StoreDir.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -121,5 +122,18 @@ std::optional<std::vector<unsigned char>> RawDosAttrib(const std::string& path)
     return value;
 }
 
+
+int ExchangeNames(const std::string& a, const std::string& b)
+{
+    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    const std::string aside = a + " aside";
+    if (rename(a.c_str(), aside.c_str()) != 0 || rename(b.c_str(), a.c_str()) != 0 ||
+        rename(aside.c_str(), b.c_str()) != 0)
+        return errno;
+    return 0;
+}
 
 } // namespace morvane::test

@@ -51,6 +51,11 @@ int ModeOf(const std::string& path);
 // The raw `user.DOSATTRIB` value, or nothing when there is none.
 std::optional<std::vector<unsigned char>> RawDosAttrib(const std::string& path);
 
+// Swaps two names of one folder: atomically where the file system can, otherwise by three
+// renames, which is the same thing to a look or change that waits while they happen.
+// 0 or errno.
+int ExchangeNames(const std::string& a, const std::string& b);
+
 // Rows of the four attributes the tool edits, for case tables.
 struct Bit {
     const char* name;
