@@ -1,5 +1,6 @@
 #include "QtEditBox.h"
 
+#include "EditKeys.h"
 #include "QtPeer.h"
 #include "StdCtrls.h"
 
@@ -50,6 +51,40 @@ qreal CharAdvance(const QFontMetricsF& metrics, char32_t c)
     if (c < 0x10000)
         return metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
     return metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
+}
+
+EditKey EditKeyOf(int key)
+{
+    switch (key) {
+    case Qt::Key_A: return EditKey::A;
+    case Qt::Key_C: return EditKey::C;
+    case Qt::Key_V: return EditKey::V;
+    case Qt::Key_X: return EditKey::X;
+    case Qt::Key_Y: return EditKey::Y;
+    case Qt::Key_Z: return EditKey::Z;
+    case Qt::Key_Left: return EditKey::Left;
+    case Qt::Key_Right: return EditKey::Right;
+    case Qt::Key_Home: return EditKey::Home;
+    case Qt::Key_End: return EditKey::End;
+    case Qt::Key_Backspace: return EditKey::Backspace;
+    case Qt::Key_Delete: return EditKey::Delete;
+    case Qt::Key_Insert: return EditKey::Insert;
+    default: return EditKey::Other;
+    }
+}
+
+// The key in the table's terms; the keypad's keys are the main block's. Qt judges what
+// is printable.
+EditKeyCommand CommandFor(const QKeyEvent& key)
+{
+    const auto mods = key.modifiers();
+    const QString text = key.text();
+    const std::string typed = !text.isEmpty() && text.at(0).isPrint() ? FromQString(text) : std::string();
+    return CommandForKey(EditKeyOf(key.key()),
+                         {.shift = bool(mods & Qt::ShiftModifier),
+                          .control = bool(mods & Qt::ControlModifier),
+                          .alt = bool(mods & (Qt::AltModifier | Qt::MetaModifier))},
+                         typed);
 }
 
 } // namespace
@@ -280,91 +315,39 @@ bool QtEditBox::event(QEvent* event)
     // The keys this box edits with are its own, ahead of any window shortcut.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const auto mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-        const bool ctrl = mods == Qt::ControlModifier;
-        switch (key->key()) {
-        case Qt::Key_A: case Qt::Key_C: case Qt::Key_X: case Qt::Key_V: case Qt::Key_Z: case Qt::Key_Y:
-        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Backspace:
-            if (ctrl)
-                key->accept();
-            break;
-        case Qt::Key_Insert: case Qt::Key_Delete: case Qt::Key_Home: case Qt::Key_End:
+        if (CommandFor(*key).kind != EditKeyCommand::Kind::None)
             key->accept();
-            break;
-        default:
-            if (mods == Qt::NoModifier && !key->text().isEmpty() && key->text().at(0).isPrint())
-                key->accept();
-            break;
-        }
     }
     return QWidget::event(event);
 }
 
 void QtEditBox::keyPressEvent(QKeyEvent* event)
 {
-    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool shift = mods & Qt::ShiftModifier;
-    const bool ctrl = mods & Qt::ControlModifier;
-    const bool alt = mods & (Qt::AltModifier | Qt::MetaModifier);
-    auto move = [&](Motion motion) {
-        edit_.Edit([&](LineEditor& e) { e.Move(motion, shift); });
-        if (shift)
+    using Kind = EditKeyCommand::Kind;
+    const EditKeyCommand command = CommandFor(*event);
+    switch (command.kind) {
+    case Kind::None: event->ignore(); return;
+    case Kind::Move:
+        edit_.Edit([&](LineEditor& e) { e.Move(command.motion, command.extend); });
+        if (command.extend)
             PublishSelection();
-    };
-    bool handled = !alt;
-    if (alt) {
-    } else if (ctrl) {
-        switch (event->key()) {
-        case Qt::Key_A:
-            edit_.Edit([](LineEditor& e) { e.SelectAll(); });
-            PublishSelection();
-            break;
-        case Qt::Key_C: case Qt::Key_Insert: Copy(); break;
-        case Qt::Key_X: Cut(); break;
-        case Qt::Key_V: Paste(false); break;
-        case Qt::Key_Z: edit_.Edit([&](LineEditor& e) { shift ? e.Redo() : e.Undo(); }); break;
-        case Qt::Key_Y: edit_.Edit([](LineEditor& e) { e.Redo(); }); break;
-        case Qt::Key_Left: move(Motion::WordLeft); break;
-        case Qt::Key_Right: move(Motion::WordRight); break;
-        case Qt::Key_Home: move(Motion::Home); break;
-        case Qt::Key_End: move(Motion::End); break;
-        case Qt::Key_Backspace: edit_.Edit([](LineEditor& e) { e.EraseBackward(true); }); break;
-        case Qt::Key_Delete: edit_.Edit([](LineEditor& e) { e.EraseForward(true); }); break;
-        default: handled = false; break;
-        }
-    } else {
-        switch (event->key()) {
-        case Qt::Key_Left: move(Motion::CharLeft); break;
-        case Qt::Key_Right: move(Motion::CharRight); break;
-        case Qt::Key_Home: move(Motion::Home); break;
-        case Qt::Key_End: move(Motion::End); break;
-        case Qt::Key_Backspace: edit_.Edit([](LineEditor& e) { e.EraseBackward(false); }); break;
-        case Qt::Key_Insert:
-            if (shift)
-                Paste(false);
-            else
-                handled = false;
-            break;
-        case Qt::Key_Delete:
-            if (shift)
-                Cut();
-            else
-                edit_.Edit([](LineEditor& e) { e.EraseForward(false); });
-            break;
-        default: {
-            const QString text = event->text();
-            if (!text.isEmpty() && text.at(0).isPrint()) {
-                const std::string typed = FromQString(text);
-                edit_.Edit([&](LineEditor& e) { e.Insert(typed, LineEditor::EditKind::Typing); });
-            } else {
-                handled = false;
-            }
-        }
-        }
+        break;
+    case Kind::SelectAll:
+        edit_.Edit([](LineEditor& e) { e.SelectAll(); });
+        PublishSelection();
+        break;
+    case Kind::Undo: edit_.Edit([](LineEditor& e) { e.Undo(); }); break;
+    case Kind::Redo: edit_.Edit([](LineEditor& e) { e.Redo(); }); break;
+    case Kind::EraseBackward: edit_.Edit([&](LineEditor& e) { e.EraseBackward(command.word); }); break;
+    case Kind::EraseForward: edit_.Edit([&](LineEditor& e) { e.EraseForward(command.word); }); break;
+    case Kind::Type: {
+        const std::string typed = FromQString(event->text());
+        edit_.Edit([&](LineEditor& e) { e.Insert(typed, LineEditor::EditKind::Typing); });
+        break;
     }
-    if (!handled) {
-        event->ignore();
-        return;
+    case Kind::Copy: Copy(); break;
+    case Kind::Cut: Cut(); break;
+    case Kind::Paste: Paste(false); break;
     }
     AfterInput();
 }
