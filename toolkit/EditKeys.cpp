@@ -44,7 +44,21 @@ constexpr std::array Bindings{
     Binding{EditKey::Delete, false, ShiftIs::Up, Kind::EraseForward},
 };
 
+constexpr std::array Standards{
+    StandardEditBinding{StandardEditKey::SelectAll, {.kind = Kind::SelectAll}},
+    StandardEditBinding{StandardEditKey::Copy, {.kind = Kind::Copy}},
+    StandardEditBinding{StandardEditKey::Cut, {.kind = Kind::Cut}},
+    StandardEditBinding{StandardEditKey::Paste, {.kind = Kind::Paste}},
+    StandardEditBinding{StandardEditKey::Undo, {.kind = Kind::Undo}},
+    StandardEditBinding{StandardEditKey::Redo, {.kind = Kind::Redo}},
+};
+
 } // namespace
+
+std::span<const StandardEditBinding> StandardEditBindings()
+{
+    return Standards;
+}
 
 EditKeyCommand CommandForKey(EditKey key, EditModifiers modifiers, std::string_view text)
 {

@@ -7,6 +7,7 @@
 #include "LineEditor.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 enum class EditKey : std::uint8_t { Other, A, C, V, X, Y, Z, Left, Right, Home, End, Backspace, Delete, Insert };
@@ -29,3 +30,13 @@ struct EditKeyCommand {
 // `text` is what the key types, empty when it types nothing printable; typed text is
 // inserted as it stands (Type).
 EditKeyCommand CommandForKey(EditKey key, EditModifiers modifiers, std::string_view text);
+
+// Commands a platform names standard key sequences for. A backend whose toolkit knows
+// the platform's sequences gives a key matching one of them that command first (never
+// with Alt: those keys stay the window's), and asks CommandForKey otherwise.
+enum class StandardEditKey : std::uint8_t { SelectAll, Copy, Cut, Paste, Undo, Redo };
+struct StandardEditBinding {
+    StandardEditKey standard;
+    EditKeyCommand command;
+};
+std::span<const StandardEditBinding> StandardEditBindings();

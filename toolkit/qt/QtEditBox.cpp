@@ -73,11 +73,28 @@ EditKey EditKeyOf(int key)
     }
 }
 
-// The key in the table's terms; the keypad's keys are the main block's. Qt judges what
-// is printable.
+QKeySequence::StandardKey ToQt(StandardEditKey key)
+{
+    switch (key) {
+    case StandardEditKey::SelectAll: return QKeySequence::SelectAll;
+    case StandardEditKey::Copy: return QKeySequence::Copy;
+    case StandardEditKey::Cut: return QKeySequence::Cut;
+    case StandardEditKey::Paste: return QKeySequence::Paste;
+    case StandardEditKey::Undo: return QKeySequence::Undo;
+    case StandardEditKey::Redo: return QKeySequence::Redo;
+    }
+    return QKeySequence::UnknownKey;
+}
+
+// The platform's standard sequences first, then the key in the table's terms; the
+// keypad's keys are the main block's. Qt judges what is printable.
 EditKeyCommand CommandFor(const QKeyEvent& key)
 {
     const auto mods = key.modifiers();
+    if (!(mods & (Qt::AltModifier | Qt::MetaModifier)))
+        for (const StandardEditBinding& binding : StandardEditBindings())
+            if (key.matches(ToQt(binding.standard)))
+                return binding.command;
     const QString text = key.text();
     const std::string typed = !text.isEmpty() && text.at(0).isPrint() ? FromQString(text) : std::string();
     return CommandForKey(EditKeyOf(key.key()),
