@@ -30,14 +30,6 @@ void TCheckListBox::SetState(int index, TCheckBoxState state)
         peer_->InvalidateItem(index);
 }
 
-void TCheckListBox::SetChecked(int index, bool checked)
-{
-    if (checked)
-        SetState(index, TCheckBoxState::cbChecked);
-    else if (State(index) == TCheckBoxState::cbChecked)
-        SetState(index, TCheckBoxState::cbUnchecked);
-}
-
 void TCheckListBox::SetItemIndex(int index)
 {
     Select(index < -1 || index >= Count() ? -1 : index);

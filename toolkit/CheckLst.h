@@ -45,14 +45,10 @@ public:
     const std::vector<std::string>& Items() const { return captions_; }
     int Count() const { return static_cast<int>(captions_.size()); }
 
-    // Setting a state, a checked mark, AllowGrayed, Enabled or the current item from
-    // code never raises an event.
+    // Setting a state, AllowGrayed, Enabled or the current item from code never raises
+    // an event.
     TCheckBoxState State(int index) const { return states_.at(index); }
     void SetState(int index, TCheckBoxState state);
-    // Only the Checked state counts as checked: clearing the mark of a Grayed item
-    // leaves it Grayed.
-    bool Checked(int index) const { return State(index) == TCheckBoxState::cbChecked; }
-    void SetChecked(int index, bool checked);
 
     bool AllowGrayed() const { return allowGrayed_; }
     void SetAllowGrayed(bool on) { allowGrayed_ = on; }

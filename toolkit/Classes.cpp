@@ -1,6 +1,6 @@
 #include "Classes.h"
 
-#include "Forms.h"
+#include "ExceptionSink.h"
 
 #include <algorithm>
 
@@ -10,10 +10,8 @@ void CallEvent(const TNotifyEvent& event, TObject* sender)
         return;
     try {
         event(sender);
-    } catch (const std::exception& error) {
-        Application->ShowException(error);
     } catch (...) {
-        Application->ShowException(std::string("Unknown exception"));
+        ReportCurrentException();
     }
 }
 

@@ -15,7 +15,7 @@ public:
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Runs an event handler if one is bound. An exception that escapes the handler ends
-// only that handler: the application shows it and input processing goes on.
+// only that handler: it goes to the exception sink and input processing goes on.
 void CallEvent(const TNotifyEvent& event, TObject* sender);
 
 class TComponent : public TObject {
@@ -26,7 +26,6 @@ public:
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 
-    TComponent* Owner() const { return owner_; }
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 

@@ -1,11 +1,9 @@
 #include "Controls.h"
 
-#include "Forms.h"
-
-TControl::TControl(TComponent* owner) : TComponent(owner), parent_(dynamic_cast<TForm*>(owner))
+TControl::TControl(TComponent* owner) : TComponent(owner), parent_(dynamic_cast<TControlParent*>(owner))
 {
     if (parent_) {
-        font_ = parent_->Font();
+        font_ = parent_->FontForControls();
         parent_->AddControl(this);
     }
 }
@@ -28,7 +26,7 @@ void TControl::ShowState(ControlPeer& peer) const
 
 FormPeer* TControl::ParentPeer() const
 {
-    return parent_ ? parent_->Peer() : nullptr;
+    return parent_ ? parent_->PeerForControls() : nullptr;
 }
 
 void TControl::SetBounds(int left, int top, int width, int height)
@@ -95,7 +93,7 @@ void TControl::SetParentFont(bool on)
 {
     parentFont_ = on;
     if (on && parent_)
-        ApplyFont(parent_->Font());
+        ApplyFont(parent_->FontForControls());
 }
 
 void TControl::ParentFontChanged(const TFont& font)
@@ -122,7 +120,7 @@ void TControl::SetParentColor(bool on)
 {
     parentColor_ = on;
     if (on && parent_)
-        ApplyColor(parent_->Color());
+        ApplyColor(parent_->ColorForControls());
 }
 
 void TControl::ParentColorChanged(TColor color)

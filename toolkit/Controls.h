@@ -9,7 +9,23 @@
 #include <memory>
 #include <string>
 
+class TControl;
 class TForm;
+
+// What a control needs of the window it sits on: the font and colour it may follow,
+// the peer its own peer goes on, and the list it joins. The form is the one parent.
+class TControlParent {
+public:
+    virtual const TFont& FontForControls() const = 0;
+    virtual TColor ColorForControls() const = 0;
+    // Null when the window has no peer.
+    virtual FormPeer* PeerForControls() const = 0;
+    virtual void AddControl(TControl* control) = 0;
+    virtual void RemoveControl(TControl* control) = 0;
+
+protected:
+    ~TControlParent() = default;
+};
 
 class TControl : public TComponent {
 public:
@@ -49,13 +65,11 @@ public:
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool on) { tabStop_ = on; }
 
-    // The form this control sits on; null for a form itself.
-    TForm* ParentForm() const { return parent_; }
     // Null without a backend, or on a form that has no peer.
     virtual ControlPeer* Peer() const { return peer_.get(); }
 
 protected:
-    // Controls sit on the form that owns them.
+    // Controls sit on the parent (the form) that owns them.
     explicit TControl(TComponent* owner);
     // Asks the backend for this control's peer on its form's peer, with
     // make(backend, parentPeer), and shows the current state in it. Without a backend
@@ -87,7 +101,7 @@ private:
     void ApplyFont(const TFont& font);
     void ApplyColor(TColor color);
 
-    TForm* parent_ = nullptr;
+    TControlParent* parent_ = nullptr; // null for a form itself
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool enabled_ = true;
     TFont font_;

@@ -1,12 +1,13 @@
 #include "Dialogs.h"
 
-#include "Forms.h"
+#include "Controls.h"
 
+// A dialog owned by a window opens over it.
 TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner)
 {
     if (Backend* backend = CurrentBackend()) {
-        auto* form = dynamic_cast<TForm*>(owner);
-        peer_ = backend->CreateOpenDialog(*this, form ? form->Peer() : nullptr);
+        auto* window = dynamic_cast<TControlParent*>(owner);
+        peer_ = backend->CreateOpenDialog(*this, window ? window->PeerForControls() : nullptr);
     }
 }
 
@@ -17,15 +18,12 @@ bool TOpenDialog::Execute()
     if (!peer_)
         return false;
     OpenRequest request;
-    request.title = Title;
-    request.initialDir = InitialDir;
     request.fileName = FileName;
     request.filters = ParseFilter(Filter);
     request.filterIndex = FilterIndex;
     request.allowMultiSelect = Options.contains(TOpenOption::ofAllowMultiSelect);
     request.fileMustExist = Options.contains(TOpenOption::ofFileMustExist);
     request.enableSizing = Options.contains(TOpenOption::ofEnableSizing);
-    request.hideReadOnly = Options.contains(TOpenOption::ofHideReadOnly);
     OpenResult result = peer_->Run(request);
     if (!result.confirmed || (result.files.empty() && result.unresolved.empty()))
         return false;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-enum class TOpenOption : std::uint8_t { ofHideReadOnly, ofAllowMultiSelect, ofFileMustExist, ofEnableSizing };
+enum class TOpenOption : std::uint8_t { ofAllowMultiSelect, ofFileMustExist, ofEnableSizing };
 using TOpenOptions = std::set<TOpenOption>;
 
 class TOpenDialog : public TComponent {
@@ -19,8 +19,6 @@ public:
     ~TOpenDialog() override;
 
     TOpenOptions Options;
-    std::string Title;
-    std::string InitialDir;
     // Name and pattern pairs joined by bars: "All|*.*|Icons|*.ico".
     std::string Filter;
     // 1-based; after a confirmation, the filter the user chose last.

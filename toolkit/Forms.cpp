@@ -1,21 +1,12 @@
 #include "Forms.h"
 
+#include "ExceptionSink.h"
+
 #include <algorithm>
 
 namespace {
-Backend* installedBackend = nullptr;
 TApplication theApplication;
 } // namespace
-
-void SetBackend(Backend* backend)
-{
-    installedBackend = backend;
-}
-
-Backend* CurrentBackend()
-{
-    return installedBackend;
-}
 
 TApplication* Application = &theApplication;
 
@@ -132,9 +123,15 @@ void TForm::FilesDropped(const std::vector<std::string>& paths, const std::vecto
     CallEvent([&](TObject* sender) { OnDropFiles(sender, paths, elsewhere); }, this);
 }
 
-TApplication::TApplication() : TComponent(nullptr) {}
+TApplication::TApplication() : TComponent(nullptr)
+{
+    SetExceptionSink([this](const std::string& message) { ShowException(message); });
+}
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication()
+{
+    SetExceptionSink({});
+}
 
 ApplicationPeer* TApplication::Peer() const
 {

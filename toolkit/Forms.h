@@ -44,7 +44,7 @@ private:
     std::optional<TPoint> placed_; // the client area's top-left, until the frame shows
 };
 
-class TForm : public TControl {
+class TForm : public TControl, public TControlParent {
 public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
@@ -84,12 +84,14 @@ public:
     void FilesDropped(const std::vector<std::string>& paths, const std::vector<std::string>& elsewhere = {});
 
 private:
-    friend class TControl;
     // The form's font and colour pass on to the controls that follow them.
     void FontChanged() override;
     void ColorChanged() override;
-    void AddControl(TControl* control) { controls_.push_back(control); }
-    void RemoveControl(TControl* control);
+    const TFont& FontForControls() const override { return Font(); }
+    TColor ColorForControls() const override { return Color(); }
+    FormPeer* PeerForControls() const override { return Peer(); }
+    void AddControl(TControl* control) override { controls_.push_back(control); }
+    void RemoveControl(TControl* control) override;
 
     std::unique_ptr<FormPeer> windowPeer_;
     std::string caption_;
@@ -120,11 +122,11 @@ public:
         if (!mainForm_)
             mainForm_ = reference;
     }
-    TForm* MainForm() const { return mainForm_; }
     // Shows the main form and processes input until it is closed; then frees the forms.
     void Run();
 
-    // A message box titled with the application's title, with a stop icon and OK.
+    // A message box titled with the application's title, with a stop icon and OK. The
+    // application makes this the exception sink.
     void ShowException(const std::exception& error);
     void ShowException(const std::string& message);
 

@@ -13,7 +13,6 @@ inline constexpr TColor SystemColorFlag = 0x80000000;
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clRed = 0x0000FF;
 inline constexpr TColor clGray = 0x808080;
-inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clWindow = SystemColorFlag | 5;
 inline constexpr TColor clWindowText = SystemColorFlag | 8;
 inline constexpr TColor clHighlight = SystemColorFlag | 13;

@@ -5,6 +5,7 @@
 // only draws and reports. Without a backend the controls have no peers and work alone.
 
 #include "Graphics.h"
+#include "InstalledBackend.h"
 
 #include <functional>
 #include <memory>
@@ -69,15 +70,12 @@ struct FileFilter {
 };
 
 struct OpenRequest {
-    std::string title;      // empty: the system's own title
-    std::string initialDir; // empty: the system's choice
-    std::string fileName;   // put into the file name box
+    std::string fileName; // put into the file name box
     std::vector<FileFilter> filters;
     int filterIndex = 1; // 1-based
     bool allowMultiSelect = false;
     bool fileMustExist = false;
     bool enableSizing = false;
-    bool hideReadOnly = false;
 };
 
 struct OpenResult {
@@ -132,7 +130,3 @@ public:
     virtual std::unique_ptr<ControlPeer> CreateCheckList(TCheckListBox& list, FormPeer& parent) = 0;
     virtual std::unique_ptr<OpenDialogPeer> CreateOpenDialog(TOpenDialog& dialog, FormPeer* parent) = 0;
 };
-
-// The backend new controls get their peers from; null makes peerless controls.
-void SetBackend(Backend* backend);
-Backend* CurrentBackend();

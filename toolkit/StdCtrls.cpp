@@ -1,7 +1,5 @@
 #include "StdCtrls.h"
 
-#include "Forms.h"
-
 TEdit::TEdit(TComponent* owner) : TControl(owner)
 {
     SetTabStop(true);

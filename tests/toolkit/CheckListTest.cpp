@@ -202,7 +202,7 @@ TEST(CheckList, DrawsToggledItemBeforeRaisingClickCheck)
     EXPECT_EQ(backend.log, (Log{"list: draw 1", "event: check"}));
 }
 
-// State, checked mark, AllowGrayed, Enabled, current item and items set from code
+// State, AllowGrayed, Enabled, current item and items set from code
 // raise no event; a state equal to the shown one is not even drawn again.
 TEST(CheckList, ChangesFromCodeRaiseNothing)
 {
@@ -215,8 +215,8 @@ TEST(CheckList, ChangesFromCodeRaiseNothing)
     list->SetItems({"a", "b", "c"});
     list->SetState(0, C);
     list->SetState(1, G);
-    list->SetChecked(2, true);
-    list->SetChecked(2, false);
+    list->SetState(2, C);
+    list->SetState(2, U);
     list->SetAllowGrayed(true);
     list->SetItemIndex(2);
     list->SetEnabled(false);
@@ -315,19 +315,6 @@ TEST(CheckList, FirstRowRedrawnWhenTheCurrentItemComesOrGoes)
         list->SetItemIndex(c.to);
         EXPECT_EQ(backend.Lines("list: draw"), c.expected) << c.name;
     }
-}
-
-TEST(CheckList, ClearingTheMarkKeepsGrayed)
-{
-    TCheckListBox list(nullptr);
-    list.SetItems({"a", "b", "c"});
-    list.SetState(0, C);
-    list.SetState(1, G);
-    for (int i = 0; i < 3; ++i)
-        list.SetChecked(i, false);
-    EXPECT_EQ(list.State(0), U);
-    EXPECT_EQ(list.State(1), G);
-    EXPECT_EQ(list.State(2), U);
 }
 
 } // namespace

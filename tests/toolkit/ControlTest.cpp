@@ -214,9 +214,15 @@ TEST(Events, EscapedExceptionIsShownAndInputGoesOn)
     };
     button->Clicked();
     button->Clicked();
-    EXPECT_EQ(clicks, 2);
+    button->OnClick = [&](TObject*) {
+        ++clicks;
+        throw 42; // no std::exception: nothing to say but that it happened
+    };
+    button->Clicked();
+    EXPECT_EQ(clicks, 3);
     EXPECT_EQ(backend.Lines("app: error"),
-              (std::vector<std::string>{"app: error Morvane: Доступ запрещён", "app: error Morvane: Доступ запрещён"}));
+              (std::vector<std::string>{"app: error Morvane: Доступ запрещён", "app: error Morvane: Доступ запрещён",
+                                        "app: error Morvane: Unknown exception"}));
 }
 
 // Only the handler that threw ends; the one that called it carries on.

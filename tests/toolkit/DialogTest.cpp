@@ -51,12 +51,9 @@ TEST(Dialog, ReopensWithLastFilterAndFirstChosenFile)
     const OpenRequest& first = backend.dialogRequests[0];
     EXPECT_EQ(first.filterIndex, 1);
     EXPECT_EQ(first.fileName, "");
-    EXPECT_EQ(first.title, "");
-    EXPECT_EQ(first.initialDir, "");
     EXPECT_TRUE(first.allowMultiSelect);
     EXPECT_TRUE(first.fileMustExist);
     EXPECT_TRUE(first.enableSizing);
-    EXPECT_FALSE(first.hideReadOnly);
     EXPECT_EQ(first.filters.size(), 3u);
     // A cancelled run changes nothing for the next one.
     for (int i : {1, 2}) {

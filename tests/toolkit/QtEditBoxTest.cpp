@@ -233,6 +233,49 @@ public:
     }
 };
 
+// The box claims ahead of the window's shortcuts exactly the keys it then acts on;
+// every sequence the platform binds to a standard edit command counts among them.
+TEST(EditBoxKeys, ShortcutOverrideClaimsExactlyTheKeysTheBoxActsOn)
+{
+    Box box("a|b");
+    struct KeyCase {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        bool claimed;
+    } cases[] = {
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"), true},
+        {"a letter", Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true},
+        {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier, {}, true},
+        {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, {}, true},
+        {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, {}, true},
+        {"Ctrl+B", Qt::Key_B, Qt::ControlModifier, QStringLiteral("\x02"), false},
+        {"Alt+A, a mnemonic", Qt::Key_A, Qt::AltModifier, QStringLiteral("a"), false},
+        {"Alt+Home", Qt::Key_Home, Qt::AltModifier, {}, false},
+        {"Insert alone", Qt::Key_Insert, Qt::NoModifier, {}, false},
+        {"F5", Qt::Key_F5, Qt::NoModifier, {}, false},
+    };
+    std::vector<KeyCase> all(std::begin(cases), std::end(cases));
+    for (auto standard : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                          QKeySequence::Undo, QKeySequence::Redo})
+        for (const QKeySequence& sequence : QKeySequence::keyBindings(standard)) {
+            const QKeyCombination combination = sequence[0];
+            if (!(combination.keyboardModifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+                all.push_back({"a standard sequence", int(combination.key()), combination.keyboardModifiers(), {}, true});
+        }
+    ASSERT_GT(all.size(), std::size(cases));
+    for (const KeyCase& c : all) {
+        QKeyEvent override(QEvent::ShortcutOverride, c.key, c.mods, c.text);
+        override.ignore();
+        QApplication::sendEvent(box.widget, &override);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.mods, c.text);
+        QApplication::sendEvent(box.widget, &press);
+        EXPECT_EQ(override.isAccepted(), c.claimed) << c.name << " " << c.key << " " << int(c.mods);
+        EXPECT_EQ(press.isAccepted(), c.claimed) << c.name << " " << c.key << " " << int(c.mods);
+    }
+}
+
 TEST(EditBoxPaint, HugeListShapesOnlyWhatIsInView)
 {
     const std::string list = ManyPaths(100000);

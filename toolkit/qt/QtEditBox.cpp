@@ -1,16 +1,17 @@
 #include "QtEditBox.h"
 
+#include "EditKeys.h"
 #include "QtPeer.h"
 #include "StdCtrls.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,26 +31,60 @@ namespace {
 
 using Motion = LineEditor::Motion;
 
-// Characters laid out on either side of the view, so that shaping sees its neighbours.
-constexpr int ContextChars = 4;
 // The caret stops blinking, and stays shown, this long after the last input, so that
 // an idle window does no work.
 constexpr int BlinkTimeoutMs = 10000;
 constexpr int DragScrollMs = 50;
-// The gap between the frame's contents and the text, as Qt's own line edit keeps it.
-constexpr int HorizontalMargin = 2;
-constexpr int VerticalMargin = 1;
 
-QString CharString(const std::string& text, std::size_t at, std::size_t length)
+EditKey EditKeyOf(int key)
 {
-    return ToQString(text.substr(at, length));
+    switch (key) {
+    case Qt::Key_A: return EditKey::A;
+    case Qt::Key_C: return EditKey::C;
+    case Qt::Key_V: return EditKey::V;
+    case Qt::Key_X: return EditKey::X;
+    case Qt::Key_Y: return EditKey::Y;
+    case Qt::Key_Z: return EditKey::Z;
+    case Qt::Key_Left: return EditKey::Left;
+    case Qt::Key_Right: return EditKey::Right;
+    case Qt::Key_Home: return EditKey::Home;
+    case Qt::Key_End: return EditKey::End;
+    case Qt::Key_Backspace: return EditKey::Backspace;
+    case Qt::Key_Delete: return EditKey::Delete;
+    case Qt::Key_Insert: return EditKey::Insert;
+    default: return EditKey::Other;
+    }
 }
 
-qreal CharAdvance(const QFontMetricsF& metrics, char32_t c)
+QKeySequence::StandardKey ToQt(StandardEditKey key)
 {
-    if (c < 0x10000)
-        return metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
-    return metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
+    switch (key) {
+    case StandardEditKey::SelectAll: return QKeySequence::SelectAll;
+    case StandardEditKey::Copy: return QKeySequence::Copy;
+    case StandardEditKey::Cut: return QKeySequence::Cut;
+    case StandardEditKey::Paste: return QKeySequence::Paste;
+    case StandardEditKey::Undo: return QKeySequence::Undo;
+    case StandardEditKey::Redo: return QKeySequence::Redo;
+    }
+    return QKeySequence::UnknownKey;
+}
+
+// The platform's standard sequences first, then the key in the table's terms; the
+// keypad's keys are the main block's. Qt judges what is printable.
+EditKeyCommand CommandFor(const QKeyEvent& key)
+{
+    const auto mods = key.modifiers();
+    if (!(mods & (Qt::AltModifier | Qt::MetaModifier)))
+        for (const StandardEditBinding& binding : StandardEditBindings())
+            if (key.matches(ToQt(binding.standard)))
+                return binding.command;
+    const QString text = key.text();
+    const std::string typed = !text.isEmpty() && text.at(0).isPrint() ? FromQString(text) : std::string();
+    return CommandForKey(EditKeyOf(key.key()),
+                         {.shift = bool(mods & Qt::ShiftModifier),
+                          .control = bool(mods & Qt::ControlModifier),
+                          .alt = bool(mods & (Qt::AltModifier | Qt::MetaModifier))},
+                         typed);
 }
 
 } // namespace
@@ -97,149 +132,6 @@ void QtEditBox::TextAssigned()
     NotifyAccessibility(true);
 }
 
-QRect QtEditBox::TextArea() const
-{
-    QStyleOptionFrame panel;
-    panel.initFrom(this);
-    panel.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, this);
-    return style()
-        ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
-        .adjusted(HorizontalMargin, VerticalMargin, -HorizontalMargin, -VerticalMargin);
-}
-
-// The slice reaches from a few characters before the origin to a few past the right
-// edge; its extent comes from the font's cached advances, and only the slice is
-// shaped, once for each change of what is in view.
-const QtEditBox::Slice& QtEditBox::CurrentSlice()
-{
-    const LineEditor& editor = edit_.Editor();
-    const int width = TextArea().width();
-    if (slice_ && slice_->revision == editor.Revision() && slice_->origin == editor.Origin() &&
-        slice_->width == width && slice_->font == font() && slice_->preedit == preedit_ &&
-        slice_->preeditCursor == preeditCursor_)
-        return *slice_;
-
-    auto slice = std::make_unique<Slice>();
-    slice->revision = editor.Revision();
-    slice->origin = editor.Origin();
-    slice->width = width;
-    slice->font = font();
-    slice->preedit = preedit_;
-    slice->preeditCursor = preeditCursor_;
-
-    const std::string& text = editor.Text();
-    std::size_t start = editor.Origin();
-    for (int i = 0; i < ContextChars && start > 0; ++i)
-        start = editor.Previous(start);
-    const QFontMetricsF metrics(font());
-    std::size_t end = editor.Origin();
-    for (qreal used = 0; end < text.size() && used <= width; end = editor.Next(end))
-        used += CharAdvance(metrics, editor.CharAt(end));
-    for (int i = 0; i < ContextChars && end < text.size(); ++i)
-        end = editor.Next(end);
-    slice->start = start;
-    slice->end = end;
-
-    QString shown;
-    for (std::size_t at = start; at < end; at = editor.Next(at)) {
-        if (at == editor.Caret() && !preedit_.isEmpty()) {
-            slice->preeditAt = int(shown.size());
-            shown += preedit_;
-        }
-        slice->units.emplace_back(at, int(shown.size()));
-        shown += CharString(text, at, editor.Next(at) - at);
-    }
-    if (end == editor.Caret() && !preedit_.isEmpty()) {
-        slice->preeditAt = int(shown.size());
-        shown += preedit_;
-    }
-    slice->units.emplace_back(end, int(shown.size()));
-
-    slice->layout.setText(shown);
-    slice->layout.setFont(font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    slice->layout.setTextOption(option);
-    if (slice->preeditAt >= 0) {
-        QList<QTextLayout::FormatRange> formats = preeditFormats_;
-        for (QTextLayout::FormatRange& range : formats)
-            range.start += slice->preeditAt;
-        slice->layout.setFormats(formats);
-    }
-    slice->layout.beginLayout();
-    QTextLine line = slice->layout.createLine();
-    line.setLineWidth(1e9);
-    slice->layout.endLayout();
-    shaped_ += std::uint64_t(shown.size());
-    slice->originX = line.cursorToX(LayoutIndex(*slice, editor.Origin()));
-    slice_ = std::move(slice);
-    return *slice_;
-}
-
-// A position inside the slice as an index of the layout's string; the preedit sits
-// at the caret and counts as after it.
-int QtEditBox::LayoutIndex(const Slice& slice, std::size_t position) const
-{
-    const auto& units = slice.units;
-    if (position <= units.front().first)
-        return units.front().second;
-    if (position >= units.back().first)
-        return units.back().second;
-    auto it = std::lower_bound(units.begin(), units.end(), position,
-                               [](const std::pair<std::size_t, int>& unit, std::size_t p) { return unit.first < p; });
-    return it->second;
-}
-
-std::size_t QtEditBox::PositionOfIndex(const Slice& slice, int index) const
-{
-    const auto& units = slice.units;
-    if (slice.preeditAt >= 0 && index >= slice.preeditAt && index <= slice.preeditAt + slice.preedit.size())
-        return edit_.Editor().Caret();
-    auto it = std::upper_bound(units.begin(), units.end(), index,
-                               [](int i, const std::pair<std::size_t, int>& unit) { return i < unit.second; });
-    return it == units.begin() ? units.front().first : std::prev(it)->first;
-}
-
-QRect QtEditBox::CaretRect()
-{
-    const Slice& slice = CurrentSlice();
-    const QRect area = TextArea();
-    const QTextLine line = slice.layout.lineAt(0);
-    int index = LayoutIndex(slice, edit_.Editor().Caret());
-    if (slice.preeditAt >= 0)
-        index = slice.preeditAt + preeditCursor_;
-    const qreal x = area.left() + line.cursorToX(index) - slice.originX;
-    const int top = area.top() + (area.height() - int(line.height())) / 2;
-    const int width = std::max(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
-    return QRect(int(x), top, width, int(line.height()) + 1);
-}
-
-QRect QtEditBox::CharacterRect(std::size_t position)
-{
-    const Slice& slice = CurrentSlice();
-    if (position < slice.start || position >= slice.end)
-        return {};
-    const QRect area = TextArea();
-    const QTextLine line = slice.layout.lineAt(0);
-    const qreal left = line.cursorToX(LayoutIndex(slice, position)) - slice.originX;
-    const qreal right = line.cursorToX(LayoutIndex(slice, edit_.Editor().Next(position))) - slice.originX;
-    const int top = area.top() + (area.height() - int(line.height())) / 2;
-    return QRect(area.left() + int(left), top, std::max(1, int(right - left)), int(line.height()));
-}
-
-void QtEditBox::ScrollTo(std::size_t position)
-{
-    edit_.Edit([&](LineEditor& e) { e.SetOrigin(position); });
-    update();
-}
-
-std::size_t QtEditBox::PositionAt(QPoint point)
-{
-    const Slice& slice = CurrentSlice();
-    const qreal x = point.x() - TextArea().left() + slice.originX;
-    return PositionOfIndex(slice, slice.layout.lineAt(0).xToCursor(x));
-}
-
 void QtEditBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -280,91 +172,39 @@ bool QtEditBox::event(QEvent* event)
     // The keys this box edits with are its own, ahead of any window shortcut.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const auto mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-        const bool ctrl = mods == Qt::ControlModifier;
-        switch (key->key()) {
-        case Qt::Key_A: case Qt::Key_C: case Qt::Key_X: case Qt::Key_V: case Qt::Key_Z: case Qt::Key_Y:
-        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Backspace:
-            if (ctrl)
-                key->accept();
-            break;
-        case Qt::Key_Insert: case Qt::Key_Delete: case Qt::Key_Home: case Qt::Key_End:
+        if (CommandFor(*key).kind != EditKeyCommand::Kind::None)
             key->accept();
-            break;
-        default:
-            if (mods == Qt::NoModifier && !key->text().isEmpty() && key->text().at(0).isPrint())
-                key->accept();
-            break;
-        }
     }
     return QWidget::event(event);
 }
 
 void QtEditBox::keyPressEvent(QKeyEvent* event)
 {
-    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool shift = mods & Qt::ShiftModifier;
-    const bool ctrl = mods & Qt::ControlModifier;
-    const bool alt = mods & (Qt::AltModifier | Qt::MetaModifier);
-    auto move = [&](Motion motion) {
-        edit_.Edit([&](LineEditor& e) { e.Move(motion, shift); });
-        if (shift)
+    using Kind = EditKeyCommand::Kind;
+    const EditKeyCommand command = CommandFor(*event);
+    switch (command.kind) {
+    case Kind::None: event->ignore(); return;
+    case Kind::Move:
+        edit_.Edit([&](LineEditor& e) { e.Move(command.motion, command.extend); });
+        if (command.extend)
             PublishSelection();
-    };
-    bool handled = !alt;
-    if (alt) {
-    } else if (ctrl) {
-        switch (event->key()) {
-        case Qt::Key_A:
-            edit_.Edit([](LineEditor& e) { e.SelectAll(); });
-            PublishSelection();
-            break;
-        case Qt::Key_C: case Qt::Key_Insert: Copy(); break;
-        case Qt::Key_X: Cut(); break;
-        case Qt::Key_V: Paste(false); break;
-        case Qt::Key_Z: edit_.Edit([&](LineEditor& e) { shift ? e.Redo() : e.Undo(); }); break;
-        case Qt::Key_Y: edit_.Edit([](LineEditor& e) { e.Redo(); }); break;
-        case Qt::Key_Left: move(Motion::WordLeft); break;
-        case Qt::Key_Right: move(Motion::WordRight); break;
-        case Qt::Key_Home: move(Motion::Home); break;
-        case Qt::Key_End: move(Motion::End); break;
-        case Qt::Key_Backspace: edit_.Edit([](LineEditor& e) { e.EraseBackward(true); }); break;
-        case Qt::Key_Delete: edit_.Edit([](LineEditor& e) { e.EraseForward(true); }); break;
-        default: handled = false; break;
-        }
-    } else {
-        switch (event->key()) {
-        case Qt::Key_Left: move(Motion::CharLeft); break;
-        case Qt::Key_Right: move(Motion::CharRight); break;
-        case Qt::Key_Home: move(Motion::Home); break;
-        case Qt::Key_End: move(Motion::End); break;
-        case Qt::Key_Backspace: edit_.Edit([](LineEditor& e) { e.EraseBackward(false); }); break;
-        case Qt::Key_Insert:
-            if (shift)
-                Paste(false);
-            else
-                handled = false;
-            break;
-        case Qt::Key_Delete:
-            if (shift)
-                Cut();
-            else
-                edit_.Edit([](LineEditor& e) { e.EraseForward(false); });
-            break;
-        default: {
-            const QString text = event->text();
-            if (!text.isEmpty() && text.at(0).isPrint()) {
-                const std::string typed = FromQString(text);
-                edit_.Edit([&](LineEditor& e) { e.Insert(typed, LineEditor::EditKind::Typing); });
-            } else {
-                handled = false;
-            }
-        }
-        }
+        break;
+    case Kind::SelectAll:
+        edit_.Edit([](LineEditor& e) { e.SelectAll(); });
+        PublishSelection();
+        break;
+    case Kind::Undo: edit_.Edit([](LineEditor& e) { e.Undo(); }); break;
+    case Kind::Redo: edit_.Edit([](LineEditor& e) { e.Redo(); }); break;
+    case Kind::EraseBackward: edit_.Edit([&](LineEditor& e) { e.EraseBackward(command.word); }); break;
+    case Kind::EraseForward: edit_.Edit([&](LineEditor& e) { e.EraseForward(command.word); }); break;
+    case Kind::Type: {
+        const std::string typed = FromQString(event->text());
+        edit_.Edit([&](LineEditor& e) { e.Insert(typed, LineEditor::EditKind::Typing); });
+        break;
     }
-    if (!handled) {
-        event->ignore();
-        return;
+    case Kind::Copy: Copy(); break;
+    case Kind::Cut: Cut(); break;
+    case Kind::Paste: Paste(false); break;
     }
     AfterInput();
 }
@@ -421,38 +261,6 @@ void QtEditBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         edit_.DoubleClicked();
-}
-
-std::unique_ptr<QMenu> QtEditBox::CreateContextMenu()
-{
-    auto menu = std::make_unique<QMenu>(this);
-    const LineEditor& editor = edit_.Editor();
-    auto add = [&](const char* caption, const char* keys, bool enabled, auto action) {
-        QString text = QString::fromUtf8(caption);
-        if (keys)
-            text += QLatin1Char('\t') + QKeySequence(QString::fromLatin1(keys)).toString(QKeySequence::NativeText);
-        QAction* item = menu->addAction(text);
-        item->setEnabled(enabled && isEnabled());
-        connect(item, &QAction::triggered, this, [this, action] {
-            action();
-            AfterInput();
-        });
-    };
-    const bool selection = editor.HasSelection();
-    add("&Отменить", "Ctrl+Z", editor.CanUndo(), [this] { edit_.Edit([](LineEditor& e) { e.Undo(); }); });
-    add("&Повторить", "Ctrl+Shift+Z", editor.CanRedo(), [this] { edit_.Edit([](LineEditor& e) { e.Redo(); }); });
-    menu->addSeparator();
-    add("&Вырезать", "Ctrl+X", selection, [this] { Cut(); });
-    add("&Копировать", "Ctrl+C", selection, [this] { Copy(); });
-    add("Вст&авить", "Ctrl+V", !QGuiApplication::clipboard()->text().isEmpty(), [this] { Paste(false); });
-    add("&Удалить", nullptr, selection, [this] { edit_.Edit([](LineEditor& e) { e.EraseForward(false); }); });
-    menu->addSeparator();
-    const bool all = editor.SelectionStart() == 0 && editor.SelectionEnd() == editor.Text().size();
-    add("Выделить &всё", "Ctrl+A", !editor.Text().empty() && !all, [this] {
-        edit_.Edit([](LineEditor& e) { e.SelectAll(); });
-        PublishSelection();
-    });
-    return menu;
 }
 
 void QtEditBox::contextMenuEvent(QContextMenuEvent* event)
@@ -589,18 +397,6 @@ void QtEditBox::AfterInput()
     NotifyAccessibility(false);
 }
 
-void QtEditBox::ScrollToCaret()
-{
-    const QFontMetricsF metrics(font());
-    const qreal caret = std::max(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this)) + 1;
-    qreal width = TextArea().width();
-    if (!preedit_.isEmpty())
-        width -= metrics.horizontalAdvance(preedit_);
-    edit_.Edit([&](LineEditor& e) {
-        e.ScrollToCaret(width, caret, [&metrics](char32_t c) { return CharAdvance(metrics, c); });
-    });
-}
-
 void QtEditBox::RestartBlink()
 {
     caretShown_ = true;
@@ -610,37 +406,6 @@ void QtEditBox::RestartBlink()
         blinkTimer_.start(interval, this);
     else
         blinkTimer_.stop();
-}
-
-// On X11 what is selected is offered as the primary selection.
-void QtEditBox::PublishSelection()
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard->supportsSelection() && edit_.Editor().HasSelection())
-        clipboard->setText(ToQString(edit_.Editor().SelectedText()), QClipboard::Selection);
-}
-
-void QtEditBox::Copy() const
-{
-    if (edit_.Editor().HasSelection())
-        QGuiApplication::clipboard()->setText(ToQString(edit_.Editor().SelectedText()));
-}
-
-void QtEditBox::Cut()
-{
-    if (!edit_.Editor().HasSelection())
-        return;
-    Copy();
-    edit_.Edit([](LineEditor& e) { e.EraseForward(false); });
-}
-
-void QtEditBox::Paste(bool primary)
-{
-    const QString pasted = QGuiApplication::clipboard()->text(primary ? QClipboard::Selection : QClipboard::Clipboard);
-    if (pasted.isEmpty())
-        return;
-    const std::string text = FromQString(pasted);
-    edit_.Edit([&](LineEditor& e) { e.Insert(text); });
 }
 
 // As a line edit tells it: each change of the text as the text removed and the text

@@ -2,7 +2,10 @@
 // The edit box's widget: it edits its control's LineEditor in place and lays out only
 // the characters in view, so a list of any length costs a keystroke, a paint or a
 // blink what its visible slice costs. Keys, the mouse, the clipboards and input
-// methods become editor operations here; their rules are the editor's.
+// methods become editor operations here; their rules are the editor's, and which key
+// does what is EditKeys' table. QtEditBox.cpp has the events, painting and blink;
+// QtEditLayout.cpp the slice and hit-testing; QtEditClipboard.cpp the menu and the
+// clipboards; QtEditAccessible.cpp what assistive technology reads.
 
 #include <QBasicTimer>
 #include <QString>

@@ -140,8 +140,7 @@ public:
     OpenResult Run(const OpenRequest& request) override
     {
         // Names go to Qt as Qt itself shows them.
-        ChoiceDialog dialog(parent_, ToQString(request.title),
-                            QFile::decodeName(QByteArray::fromStdString(request.initialDir)));
+        ChoiceDialog dialog(parent_);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(!request.fileMustExist    ? QFileDialog::AnyFile
                            : request.allowMultiSelect ? QFileDialog::ExistingFiles

@@ -53,8 +53,6 @@ OpenResult Win32OpenDialog::Run(const OpenRequest& request)
     names.buffer.assign(std::max(StartCapacity, first.size() + 1), L'\0');
     first.copy(names.buffer.data(), first.size());
     const std::wstring filters = PackFilters(request.filters);
-    const std::wstring title = Wide(request.title);
-    const std::wstring folder = Wide(request.initialDir);
 
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -63,8 +61,6 @@ OpenResult Win32OpenDialog::Run(const OpenRequest& request)
     ofn.nFilterIndex = static_cast<DWORD>(request.filterIndex);
     ofn.lpstrFile = names.buffer.data();
     ofn.nMaxFile = static_cast<DWORD>(names.buffer.size());
-    ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
-    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK;
     if (request.allowMultiSelect)
         ofn.Flags |= OFN_ALLOWMULTISELECT;
@@ -72,8 +68,6 @@ OpenResult Win32OpenDialog::Run(const OpenRequest& request)
         ofn.Flags |= OFN_FILEMUSTEXIST;
     if (request.enableSizing)
         ofn.Flags |= OFN_ENABLESIZING;
-    if (request.hideReadOnly)
-        ofn.Flags |= OFN_HIDEREADONLY;
     ofn.lpfnHook = GrowNames;
     ofn.lCustData = reinterpret_cast<LPARAM>(&names);
 

@@ -1,6 +1,6 @@
 #include "Win32Peer.h"
 
-#include "Forms.h"
+#include "ExceptionSink.h"
 #include "WideText.h"
 
 #include <commctrl.h>
@@ -94,11 +94,8 @@ LRESULT CALLBACK NativeWindow::Route(HWND hwnd, UINT message, WPARAM wParam, LPA
         LRESULT result = 0;
         if (window->Deliver(message, wParam, lParam, result))
             return result;
-    } catch (const std::exception& error) {
-        Application->ShowException(error);
-        return 0;
     } catch (...) {
-        Application->ShowException(std::string("Unknown exception"));
+        ReportCurrentException();
         return 0;
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
