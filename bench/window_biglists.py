@@ -32,11 +32,11 @@ import subprocess
 import sys
 import time
 
-# The scripts' shared helpers, and the window's layout as a build wrote it (the default
-# preset's unless MORVANE_LAYOUT_DIR names another build's layout/ folder).
+# The scripts' shared helpers, and the window's layout as the program's build wrote it
+# (the layout/ folder beside the program's ui/).
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path[:0] = [os.path.join(ROOT, "tests", "harness"),
-                os.environ.get("MORVANE_LAYOUT_DIR", os.path.join(ROOT, "build", "default", "layout"))]
+PROGRAM_BUILD = os.path.dirname(os.path.dirname(os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else ".")))
+sys.path[:0] = [os.path.join(ROOT, "tests", "harness"), os.path.join(PROGRAM_BUILD, "layout")]
 from screen import Screen  # noqa: E402
 from window_layout import CLIENT, EDIT_POINT, LIST, ROW, STATUS_STRIP  # noqa: E402
 from wine_probe import WineProbe  # noqa: E402
