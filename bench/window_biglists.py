@@ -26,61 +26,29 @@ own start included, a few milliseconds) to the last change of the strip's pixels
 they stay the same for half a second; when the first change came sooner, it is shown too.
 The defaults for N are 10000 65535 100000. Runs its own Xvfb through xvfb-run.
 """
-import ctypes
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
+
+# The scripts' shared helpers, and the window's layout as the program's build wrote it
+# (the layout/ folder beside the program's ui/).
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PROGRAM_BUILD = os.path.dirname(os.path.dirname(os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else ".")))
+sys.path[:0] = [os.path.join(ROOT, "tests", "harness"), os.path.join(PROGRAM_BUILD, "layout")]
+from screen import Screen  # noqa: E402
+from window_layout import CLIENT, EDIT_POINT, LIST, ROW, STATUS_STRIP  # noqa: E402
+from wine_probe import WineProbe  # noqa: E402
 
 FILES_ROOT = "/tmp/morvane-biglists"
 LIMIT = 120.0  # seconds any one timed step may take
 IDLE_SECONDS = 10
-# Client-area places, as laid out for 96 dpi: the status line's strip, the whole width,
-# a point in the edit box, and the Hidden row's check box (the list's second row; the
-# list is at 6,46 and its rows are 14 high).
-LABEL_STRIP = (0, 30, 383, 14)
-EDIT_POINT = (100, 17)
-HIDDEN_BOX = (6, 60, 16, 14)
-HIDDEN_POINT = (6 + 5, 46 + 14 + 7)
+# The Hidden row's check box (the list's second row) and a point in it, in client pixels.
+HIDDEN_BOX = (LIST[0], LIST[1] + ROW, 16, ROW)
+HIDDEN_POINT = (LIST[0] + 5, LIST[1] + ROW + ROW // 2)
 HIDDEN = 0x2
 NO_FILES_TEXT = "Файлы не указаны или указаны не верно"
-
-
-class Screen:
-    """Pixels of a rectangle of the X root window, straight from the server."""
-
-    class XImage(ctypes.Structure):
-        # The leading fields of Xlib's XImage, up to the ones read here.
-        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                    ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
-                    ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
-                    ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
-                    ("bits_per_pixel", ctypes.c_int)]
-
-    def __init__(self):
-        self.x = ctypes.CDLL("libX11.so.6")
-        self.x.XOpenDisplay.restype = ctypes.c_void_p
-        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.x.XGetImage.restype = ctypes.POINTER(self.XImage)
-        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                                     ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        self.x.XDestroyImage.argtypes = [ctypes.POINTER(self.XImage)]
-        self.display = self.x.XOpenDisplay(None)
-        if not self.display:
-            raise RuntimeError("cannot open the X display")
-        self.root = self.x.XDefaultRootWindow(self.display)
-
-    def grab(self, left, top, width, height):
-        image = self.x.XGetImage(self.display, self.root, left, top, width, height, 0xFFFFFFFF, 2)  # ZPixmap
-        if not image:
-            raise RuntimeError("XGetImage failed")
-        data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * height)
-        self.x.XDestroyImage(image)
-        return data
 
 
 def make_files(n):
@@ -148,7 +116,7 @@ def shoot(origin, name):
     folder = os.environ.get("MORVANE_BIGLISTS_SHOTS")
     if folder:
         os.makedirs(folder, exist_ok=True)
-        subprocess.run(["import", "-window", "root", "-crop", f"403x136+{origin[0] - 10}+{origin[1] - 10}",
+        subprocess.run(["import", "-window", "root", "-crop", f"{CLIENT[0] + 20}x{CLIENT[1] + 20}+{origin[0] - 10}+{origin[1] - 10}",
                         "+repage", os.path.join(folder, name + ".png")], check=True)
 
 
@@ -221,7 +189,7 @@ def linux_run(screen, program, wordtool, n):
         info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
         origin = tuple(int(line.split()[-1]) for line in info.splitlines()
                        if "Absolute upper-left" in line)
-        label, box = at(origin, LABEL_STRIP), at(origin, HIDDEN_BOX)
+        label, box = at(origin, STATUS_STRIP), at(origin, HIDDEN_BOX)
         paste = paste_over_all(screen, origin, label)
         if paste.last is None:
             report(n, paste=seconds(None))
@@ -258,35 +226,22 @@ def wine_env(prefix):
     return env
 
 
-def probe(env, probe_exe, *args):
-    # Into a file, not a pipe: a wineserver the probe starts would keep a pipe open.
-    with tempfile.TemporaryFile() as out:
-        done = subprocess.run(["wine", probe_exe, *args], stdout=out, stderr=subprocess.DEVNULL, env=env,
-                              timeout=LIMIT)
-        out.seek(0)
-        return done.returncode, out.read().decode("utf-8", "replace").strip()
-
-
 def windows_run(screen, exe, probe_exe, prefix, n):
     env = wine_env(prefix)
+    probe = WineProbe(probe_exe, env=env, timeout=LIMIT)
     paths = make_files(n)
     clip = Clipboard("|".join("Z:" + p.replace("/", "\\") for p in paths))
     subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
     app = subprocess.Popen(["wine", exe], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     try:
-        place = ""
-        for _ in range(100):
-            code, place = probe(env, probe_exe, "wait")
-            if code == 0 and len(place.split()) == 2:
-                break
-            time.sleep(0.1)
+        place = probe.until("window", "wait")
         origin = tuple(int(v) for v in place.split())
-        label = at(origin, LABEL_STRIP)
+        label = at(origin, STATUS_STRIP)
         paste = paste_over_all(screen, origin, label)
         if paste.last is None:
             report(n, paste=seconds(None))
             return
-        counted = probe(env, probe_exe, "label")[1]
+        counted = probe.run("label")[1]
         shoot(origin, f"windows-{n}-pasted")
 
         # End scrolls the box to the end of the text; it is given time, not timed (the
@@ -294,8 +249,8 @@ def windows_run(screen, exe, probe_exe, prefix, n):
         xdotool("key", "End")
         time.sleep(2)
         keystroke = time_change(screen, label, "type", "x")
-        shown = probe(env, probe_exe, "label")[1] if keystroke.last is not None else "(not waited for)"
-        ending = probe(env, probe_exe, "edit")[1][-12:] if keystroke.last is not None else ""
+        shown = probe.run("label")[1] if keystroke.last is not None else "(not waited for)"
+        ending = probe.run("edit")[1][-12:] if keystroke.last is not None else ""
         process = open(f"/proc/{app.pid}/cmdline", "rb").read().split(b"\0")[0].decode()
         shoot(origin, f"windows-{n}-typed")
         labels = ("as expected" if (counted, shown) == (f"{n} файл(ов)", NO_FILES_TEXT)

@@ -31,22 +31,16 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from verdicts import check, failures, finish
+from window_layout import LIST, ROW
+
 CAPTIONS = ["Системный", "Скрытый", "Только для чтения", "Архивный"]
 HIDDEN_ROW = 1
 EDIT_NAME = "Список файлов"
-# The check list's place in the window, and its rows, in client pixels.
-LIST_LEFT, LIST_TOP, ROW = 6, 46, 14
 TRIES = 200  # looks a tenth of a second apart before a step gives up
 
-failures = []
 heard = []  # (event type, source name, detail1) in the order they came
 texts = []  # (event type, offset, length, text) of the edit box's text events
-
-
-def check(name, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {detail}"), flush=True)
-    if not ok:
-        failures.append(name)
 
 
 def pump():
@@ -230,8 +224,8 @@ def main():
 
         hidden = items[HIDDEN_ROW]
         heard.clear()
-        subprocess.run(["xdotool", "mousemove", str(left + LIST_LEFT + 5),
-                        str(top + LIST_TOP + HIDDEN_ROW * ROW + ROW // 2), "click", "1"], check=True)
+        subprocess.run(["xdotool", "mousemove", str(left + LIST[0] + 5),
+                        str(top + LIST[1] + HIDDEN_ROW * ROW + ROW // 2), "click", "1"], check=True)
         check("a click on the Hidden box is heard as its check",
               until(lambda: ("object:state-changed:checked", "Скрытый", 1) in heard), heard)
         check("and as its focus", until(lambda: ("object:state-changed:focused", "Скрытый", 1) in heard), heard)
@@ -312,8 +306,8 @@ def main():
         # is disabled, and the focus it had goes to no control. The next key changes nothing.
         check("the list is enabled again", until(lambda: "enabled" in states(check_list)), states(check_list))
         os.remove(two)
-        subprocess.run(["xdotool", "mousemove", str(left + LIST_LEFT + 5),
-                        str(top + LIST_TOP + HIDDEN_ROW * ROW + ROW // 2), "click", "1"], check=True)
+        subprocess.run(["xdotool", "mousemove", str(left + LIST[0] + 5),
+                        str(top + LIST[1] + HIDDEN_ROW * ROW + ROW // 2), "click", "1"], check=True)
         check("a click with a file gone is refused", until(lambda: "enabled" not in states(check_list)),
               states(check_list))
         check("the edit box has not taken the focus", "focused" not in states(edit), states(edit))
@@ -340,8 +334,7 @@ def main():
             app_process.terminate()
             app_process.wait(timeout=30)
         shutil.rmtree(work, ignore_errors=True)
-    print(f"{len(failures)} failed" if failures else "the window reads right through AT-SPI")
-    return 1 if failures else 0
+    return finish("the window reads right through AT-SPI")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 # window manager reports (_NET_FRAME_EXTENTS).
 # Usage: centre_e2e.sh PROGRAM
 set -euo pipefail
+source "${MORVANE_WINDOW_LAYOUT:?names layout/window_layout.sh in a build folder}"
 program=$1
 screen_width=1024 screen_height=768
 
@@ -65,7 +66,7 @@ centred() {
     local left top width height
     read -r left top width height <<<"$(frame)"
     [ -n "${height:-}" ] || return 1
-    (( ${width} > 383 && ${height} > 116 )) || return 1  # a frame around the client area
+    (( width > client_width && height > client_height )) || return 1  # a frame around the client area
     local dx=$((2 * left + width - screen_width)) dy=$((2 * top + height - screen_height))
     (( ${dx#-} <= 2 && ${dy#-} <= 2 ))
 }

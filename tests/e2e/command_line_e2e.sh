@@ -6,6 +6,7 @@
 # Usage: command_line_e2e.sh PROGRAM ATTRIBUTE_WORD_TOOL
 set -euo pipefail
 program=$(realpath "$1") wordtool=$(realpath "$2")
+source "${MORVANE_WINDOW_LAYOUT:?names layout/window_layout.sh in a build folder}"
 
 if [ -z "${E2E_IN_X:-}" ]; then
     export E2E_IN_X=1
@@ -50,7 +51,7 @@ start() {
 
 # The edit box's whole text.
 edit_text() {
-    xdotool mousemove $((left + 100)) $((top + 17)) click 1
+    xdotool mousemove $((left + 100)) $((top + edit_y)) click 1
     xdotool key End type '@'
     xdotool key ctrl+a ctrl+c
     local text i
@@ -92,8 +93,8 @@ for case in "${cases[@]}"; do
     want=${filled#*||}
     start "${args[@]}"
     if [ -n "$want" ]; then
-        # The Hidden row is the list's second item at 6,46, its box at the left edge.
-        xdotool mousemove $((left + 6 + 5)) $((top + 46 + 14 + 7)) click 1
+        # The Hidden row is the list's second item, its box at the left edge.
+        xdotool mousemove $((left + hidden_x)) $((top + hidden_y)) click 1
         IFS='|' read -r -a listed <<<"$want"
         await_hidden "${listed[@]}"
     fi

@@ -7,6 +7,7 @@
 # Usage: stuck_ntfs3g_e2e.sh PROGRAM WORDTOOL STATE_DIR SHOT
 set -euo pipefail
 program=$1 wordtool=$2 state=$3 shot=$4
+source "${MORVANE_WINDOW_LAYOUT:?names layout/window_layout.sh in a build folder}"
 
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -55,7 +56,7 @@ geometry=$(xwininfo -id "$window")
 left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
 top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
 # The status line under the edit box, as pixels.
-status() { import -window root -crop "240x14+$((left + 46))+$((top + 30))" +repage rgb:- | md5sum; }
+status() { import -window root -crop "$(status_crop "$left" "$top")" +repage rgb:- | md5sum; }
 # Waits until the status line differs from `$1`, up to 10 s.
 await_change() {
     local i
@@ -83,33 +84,33 @@ counted=$(status)
 kill -STOP "$daemon"
 echo "ntfs-3g ($daemon) stopped"
 # A click on the Hidden box: its check waits in the kernel for the stopped daemon.
-xdotool mousemove $((left + 11)) $((top + 67)) click 1
+xdotool mousemove $((left + hidden_x)) $((top + hidden_y)) click 1
 await_change "$counted" || fail "the window did not paint the held walk's progress"
 sleep 0.5
 progress=$(status)
-import -window root -crop "383x116+$left+$top" +repage "${shot%.png}-held.png"
+import -window root -crop "${client_width}x${client_height}+$left+$top" +repage "${shot%.png}-held.png"
 xdotool key Escape
 await_change "$progress" || fail "Esc did not give the window back"
 sleep 0.5
-import -window root -crop "383x116+$left+$top" +repage "${shot%.png}-stopped.png"
+import -window root -crop "${client_width}x${client_height}+$left+$top" +repage "${shot%.png}-stopped.png"
 stopped=$(status)
 echo "held check: progress shown, Esc stopped it"
 
 # A new list on ext4, typed over the old one, is read and written while the first walk
 # is still held in the kernel.
-xdotool mousemove $((left + 160)) $((top + 17)) click 1
+xdotool mousemove $((left + 160)) $((top + edit_y)) click 1
 xdotool key ctrl+a
 xdotool type --delay 5 "$ext4_list"
 await_change "$stopped" || fail "the ext4 list was not read"
 sleep 0.5
-xdotool mousemove $((left + 11)) $((top + 67)) click 1
+xdotool mousemove $((left + hidden_x)) $((top + hidden_y)) click 1
 for i in $(seq 100); do
     [ "$(hidden_on "${ext4[@]}")" = 3 ] && break
     sleep 0.1
 done
 [ "$(hidden_on "${ext4[@]}")" = 3 ] || fail "the ext4 files were not all hidden, $(hidden_on "${ext4[@]}") of 3"
 sleep 0.5
-import -window root -crop "383x116+$left+$top" +repage "$shot"
+import -window root -crop "${client_width}x${client_height}+$left+$top" +repage "$shot"
 [ "$(awk '/^State:/ {print $2}' "/proc/$daemon/status")" = T ] || fail "ntfs-3g was not stopped throughout"
 echo "while ntfs-3g was stopped: the ext4 list read, and Hidden set on all three"
 

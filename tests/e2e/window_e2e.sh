@@ -11,6 +11,7 @@
 # Usage: window_e2e.sh PROGRAM ATTRIBUTE_WORD_TOOL SCREENSHOT_PNG
 set -euo pipefail
 program=$1 wordtool=$2 shot=$3
+source "${MORVANE_WINDOW_LAYOUT:?names layout/window_layout.sh in a build folder}"
 
 if [ -z "${E2E_IN_X:-}" ]; then
     export E2E_IN_X=1
@@ -72,7 +73,8 @@ width=$(awk '/^  Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/^  Height:/ {print $2}' <<<"$geometry")
 left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
 top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
-[ "$width" = 383 ] && [ "$height" = 116 ] || fail "client size ${width}x${height}, not 383x116"
+[ "$width" = "$client_width" ] && [ "$height" = "$client_height" ] ||
+    fail "client size ${width}x${height}, not ${client_width}x${client_height}"
 echo "window $window at $left,$top, client ${width}x${height}"
 # Desktops know the program by its X11 class, and show the icon the window carries.
 xprop -id "$window" WM_CLASS | grep -q '"Morvane"' || fail "WM_CLASS is $(xprop -id "$window" WM_CLASS)"
@@ -90,9 +92,9 @@ xdotool mousemove $((left + 200)) $((top + 100))
 sleep 0.5
 xdotool type --delay 5 "$list"
 
-# The Hidden row is the second item of the list at 6,46; its check box starts at the
-# item's left edge.
-xdotool mousemove $((left + 6 + 5)) $((top + 46 + 14 + 7)) click 1
+# The Hidden row is the second item of the list; its check box starts at the item's
+# left edge.
+xdotool mousemove $((left + hidden_x)) $((top + hidden_y)) click 1
 await_bit $hidden all
 echo "click on the Hidden box: every file hidden"
 
@@ -103,7 +105,7 @@ echo "space on the Hidden row: no file hidden"
 
 # From the edit box, Shift+Tab goes back to the list (first in tab order); Down makes
 # Read-only current and space toggles it.
-xdotool mousemove $((left + 100)) $((top + 17)) click 1
+xdotool mousemove $((left + 100)) $((top + edit_y)) click 1
 xdotool key shift+Tab Down space
 await_bit $readonly all
 [ "$(bit_on_files $hidden)" = none ] || fail "Hidden changed with Read-only"
@@ -123,11 +125,11 @@ for i in $(seq 50); do
     sleep 0.1
 done
 # The status line under the box, as pixels: it changes when the pasted list is counted.
-status() { import -window root -crop "240x14+$((left + 46))+$((top + 30))" +repage rgb:- | md5sum; }
+status() { import -window root -crop "$(status_crop "$left" "$top")" +repage rgb:- | md5sum; }
 before=$(status)
 # Away from the last click in the box, which may be recent enough to make a double-click
 # of this one and open the dialog.
-xdotool mousemove $((left + 160)) $((top + 17)) click 1
+xdotool mousemove $((left + 160)) $((top + edit_y)) click 1
 xdotool key ctrl+a ctrl+v
 for i in $(seq 200); do
     [ "$(status)" != "$before" ] && break
@@ -135,13 +137,13 @@ for i in $(seq 200); do
 done
 [ "$(status)" != "$before" ] || fail "the status line did not change after the paste"
 [ "$(bit_on_files $hidden)" = none ] || fail "fresh files are hidden already"
-xdotool mousemove $((left + 6 + 5)) $((top + 46 + 14 + 7)) click 1
+xdotool mousemove $((left + hidden_x)) $((top + hidden_y)) click 1
 await_bit $hidden all
 echo "paste of ${#files[@]} paths (${#many} bytes), click on the Hidden box: every one hidden"
 
 # X11's primary selection: selecting all offers the list, and after the box is
 # emptied a middle-click pastes it back; a click on the Hidden box then shows it whole.
-xdotool mousemove $((left + 100)) $((top + 17)) click 1
+xdotool mousemove $((left + 100)) $((top + edit_y)) click 1
 xdotool key ctrl+a
 for i in $(seq 50); do
     [ "$(xclip -selection primary -o 2>/dev/null)" = "$many" ] && break
@@ -150,7 +152,7 @@ done
 [ "$(xclip -selection primary -o 2>/dev/null)" = "$many" ] || fail "selecting all did not offer the list as the primary selection"
 xdotool key BackSpace
 xdotool click 2
-xdotool mousemove $((left + 6 + 5)) $((top + 46 + 14 + 7)) click 1
+xdotool mousemove $((left + hidden_x)) $((top + hidden_y)) click 1
 await_bit $hidden none
 echo "select all, erase, middle-click, click on the Hidden box: no file hidden"
 

@@ -21,7 +21,6 @@ mkdir -p "$state/job"
 serve_share_as_other "$state"
 
 cross_prepare "$state/job/plan"
-smb_flush
 cp "$here/ours.sh" "$state/job/ours.sh"
 # The share mounted a second time as user 65534's, for the plain user's own entries.
 write_guest_tests "$suite" "$cases" /mnt/store /mnt/readonly /mnt/plain/plain >"$state/job/tests.sh"
@@ -40,7 +39,6 @@ guest_boot "$cache" "$state" "$state/job" \
     -netdev user,id=net0,ipv6=off -device virtio-net-pci,netdev=net0
 grep -a '^guest: kernel' "$state/console.txt"
 check_guest_tests "$state/console.txt" platform_tests "$suite" store_cases "$cases"
-smb_list
 cross_verify "$state/console.txt"
 stop_smbd
 finish

@@ -21,23 +21,7 @@ export MTOOLS_SKIP_CHECK=1
 blank="$state/blank.txt"
 echo morvane >"$blank"
 
-cross_against mtools mtools
-mtools_create() {
-    if [ "$1" = dir ]; then mmd -i "$image" "::/$2"; else mcopy -i "$image" "$blank" "::/$2"; fi
-}
-mtools_set() {
-    local flags=() letter
-    for letter in R H S A; do
-        [[ $2 == *$letter* ]] && flags+=("+${letter,,}") || flags+=("-${letter,,}")
-    done
-    mattrib -i "$image" "${flags[@]}" "::/$1"
-}
-# mattrib prints the letters it finds set, then the name.
-mtools_get() {
-    local line
-    line=$(mattrib -i "$image" "::/$1" 2>&1) || { echo "missing"; return; }
-    word_of "$(tr -cd 'RHSA' <<<"${line%%::/*}")"
-}
+cross_against mtools "$image" "$blank"
 
 cross_prepare "$state/job/plan"
 cp "$here/ours.sh" "$state/job/ours.sh"

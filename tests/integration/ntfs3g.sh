@@ -49,19 +49,7 @@ mkntfs --quick --force --quiet --label morvane "$device" >"$state/mkntfs.log" 2>
 ntfs-3g "$device" "$mnt" || fail "ntfs-3g could not mount $device"
 echo "mounted $device on $mnt as $(stat -f -c %T "$mnt")"
 
-cross_against ntfs ntfs-3g/ntfsinfo
-ntfs_create() { if [ "$1" = dir ]; then mkdir "$mnt/$2"; else echo morvane >"$mnt/$2"; fi; }
-ntfs_set() {
-    local word=$(( $(word_of "$2") ))
-    [ -d "$mnt/$1" ] && word=$((word | 0x10))
-    # system.ntfs_attrib is the word in CPU (little-endian) order.
-    setfattr -n system.ntfs_attrib -v "$(printf '0x%02x%02x%02x%02x' $((word & 255)) $((word >> 8 & 255)) \
-        $((word >> 16 & 255)) $((word >> 24)))" "$mnt/$1"
-}
-# The word ntfsinfo finds in $STANDARD_INFORMATION (its first "File attributes" line).
-ntfs_get() {
-    ntfsinfo -F "/$1" "$device" 2>/dev/null | sed -n 's/^[[:space:]]*File attributes:.*(\(0x[0-9a-fA-F]*\))$/\1/p' | head -1
-}
+cross_against ntfs "$mnt" "$device"
 
 cross_prepare "$state/plan"
 sh "$here/ours.sh" "$probe" "$mnt" "$state/plan" >"$state/ours.log"

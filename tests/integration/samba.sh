@@ -1,7 +1,6 @@
 # A private loopback smbd over one share, smbclient against it, and smbclient as
-# the other side of the cross-check (crosscheck.sh). Its state: the server's port,
-# process and credentials, and the batch of changes and the listing smbclient
-# works from.
+# the other side of the cross-check (crosscheck.py). Its state: the server's port,
+# process and credentials.
 
 free_port() {
     # A high port nothing listens on; each test picks from its own spread.
@@ -118,38 +117,15 @@ serve_share_as_other() {
     echo "share on $(stat -f -c %T "$share")"
     start_smbd "$share" "$state/run"
     echo "smbd on 127.0.0.1:$smb_port"
-    cross_against smb smbclient
+    cross_against smb "$smb_port" "$smb_auth" "$blank"
 }
 
-# The cross-check's side of smbclient: changes are batched into one smbclient run
-# (smb_flush), and reads come from one listing (smb_list).
-smb_batch=""
-smb_create() {
-    if [ "$1" = dir ]; then smb_batch+="mkdir $2; "; else smb_batch+="put $blank $2; "; fi
-}
-smb_set() {
-    smb_batch+="setmode $1 -rhsa; "
-    [ -n "$2" ] && smb_batch+="setmode $1 +${2,,}; "
-    return 0
-}
-smb_flush() {
-    [ -n "$smb_batch" ] || return 0
+# Runs smbclient commands that change the share, as root; a refused one fails the test.
+smb_change() {
     local out
-    out=$(smb "$smb_batch")
-    smb_batch=""
+    out=$(smb "$1")
     if grep -q 'NT_STATUS_' <<<"$out"; then
         echo "$out"
         fail "smbclient refused a change"
     fi
-}
-smb_listing=""
-smb_list() { smb_listing=$(smb "ls"); }
-# The word smbclient's ls shows for NAME (letters D, A, H, S, R; N means none).
-smb_get() {
-    local letters
-    letters=$(awk -v name="$1" '$1 == name { print $2 }' <<<"$smb_listing")
-    [[ $letters =~ ^[0-9]+$ ]] && letters=N
-    [ -n "$letters" ] || { echo "missing"; return; }
-    letters=${letters//[DN]/}
-    word_of "$letters"
 }

@@ -18,18 +18,15 @@ fresh_state "$state"
 serve_share_as_other "$state"
 
 cross_prepare "$state/plan"
-smb_flush
 sh "$here/ours.sh" "$probe" "$share" "$state/plan" >"$state/ours.log"
-smb_list
 cross_verify "$state/ours.log"
 
 # The create time lives only in Samba's blob: set one far from today over SMB,
 # change a bit with our code and ask Samba again.
 for kind in file dir; do
     name=created_$kind
-    smb_create $kind $name
-    smb_batch+="utimes $name 2001:02:03-04:05:06 -1 -1 -1; "
-    smb_flush
+    if [ $kind = dir ]; then make="mkdir $name"; else make="put $blank $name"; fi
+    smb_change "$make; utimes $name 2001:02:03-04:05:06 -1 -1 -1"
     before=$(smb_create_time $name)
     [[ $before == *2001* ]] || fail "$name: smbclient did not set the create time ($before)"
     echo "apply $name 0x06" >"$state/plan-created"

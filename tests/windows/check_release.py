@@ -14,6 +14,8 @@ import xml.etree.ElementTree as ET
 
 import pefile
 
+from verdicts import check, finish
+
 # The systems a line of the allow-list may name (see its header).
 XP_OR_OLDER = {"2000", "XP", "XP-dll", "crt"}
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
@@ -30,14 +32,6 @@ SUPPORTED_OS = {
 }
 COMMON_CONTROLS = {"type": "win32", "name": "Microsoft.Windows.Common-Controls", "version": "6.0.0.0",
                    "processorArchitecture": "*", "publicKeyToken": "6595b64144ccf1df", "language": "*"}
-
-failures = []
-
-
-def check(name, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {detail}"))
-    if not ok:
-        failures.append(name)
 
 
 def allowed_imports(path):
@@ -139,8 +133,7 @@ def main():
     check_imports(pe, allowed)
     check_header(pe)
     check_manifest(pe)
-    print(f"{len(failures)} failed" if failures else "the release asks nothing of Windows beyond XP SP3")
-    return 1 if failures else 0
+    return finish("the release asks nothing of Windows beyond XP SP3")
 
 
 if __name__ == "__main__":

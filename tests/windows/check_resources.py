@@ -13,6 +13,8 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+from verdicts import check, finish
+
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 RUSSIAN = 0x0419
 CP_1251 = 1251
@@ -31,14 +33,6 @@ VERSION_STRINGS = {
 }
 # DLLs a static runtime must not need.
 RUNTIME_DLLS = ("libgcc_s_dw2-1.dll", "libstdc++-6.dll", "libwinpthread-1.dll")
-
-failures = []
-
-
-def check(name, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {detail}"))
-    if not ok:
-        failures.append(name)
 
 
 def run(*args):
@@ -184,8 +178,7 @@ def main():
     check_icon(exe, committed, found)
     check_version(exe, found)
     check_manifest(exe, found)
-    print(f"{len(failures)} failed" if failures else "all resources as expected")
-    return 1 if failures else 0
+    return finish("all resources as expected")
 
 
 if __name__ == "__main__":
