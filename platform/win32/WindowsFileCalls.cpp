@@ -104,7 +104,7 @@ bool ChangeWord(EntryGuard& guard, const std::wstring& path, AttributeWord mask,
 }
 
 // The kind and the word from one read of the word.
-PathLook LookAt(std::string_view path)
+PathLook LookEntry(std::string_view path)
 {
     const DWORD word = ReadWord(path);
     if (word == INVALID_FILE_ATTRIBUTES)
@@ -121,20 +121,20 @@ public:
     // Reads the entry's own word rather than searching a directory: a search would match
     // '*' and '?' against other names, while GetFileAttributesW takes the name literally
     // (a name with them names no file), and no file is refused for a date before 1980.
-    EntryKind KindOf(std::string_view path) override { return LookAt(path).kind; }
-    PathLook Look(std::string_view path) override { return LookAt(path); }
+    EntryKind KindOf(std::string_view path) override { return LookEntry(path).kind; }
+    PathLook Look(std::string_view path) override { return LookEntry(path); }
 
     void CheckAll(std::span<const std::string_view> paths, std::span<EntryKind> kinds, WalkControl& walk) override
     {
         SpreadWalk(pool_, spread_.Spreads(paths.size()), paths.size(), walk, true, [&](unsigned, std::size_t i) {
-            return (kinds[i] = LookAt(paths[i]).kind) != EntryKind::Missing;
+            return (kinds[i] = LookEntry(paths[i]).kind) != EntryKind::Missing;
         });
     }
 
     void LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks, WalkControl& walk) override
     {
         SpreadWalk(pool_, spread_.Spreads(paths.size()), paths.size(), walk, true, [&](unsigned, std::size_t i) {
-            return (looks[i] = LookAt(paths[i])).kind != EntryKind::Missing;
+            return (looks[i] = LookEntry(paths[i])).kind != EntryKind::Missing;
         });
     }
 
