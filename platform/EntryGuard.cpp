@@ -13,16 +13,16 @@ EntryGuard::Stripe& EntryGuard::StripeOf(Key key)
 bool EntryGuard::Hold(Key key, std::uint64_t since)
 {
     Stripe& stripe = StripeOf(key);
-    bool waited = false;
     for (;;) {
         {
             const threads::Held hold(stripe.lock);
+            // A hold that waited comes after a release later than `since`, so this also
+            // tells it to read the entry again.
             if (std::find(stripe.held.begin(), stripe.held.end(), key) == stripe.held.end()) {
                 stripe.held.push_back(key);
-                return waited || stripe.lastRelease > since;
+                return stripe.lastRelease > since;
             }
         }
-        waited = true;
         threads::Pause(); // another name of the same entry is being changed: rare and short
     }
 }
