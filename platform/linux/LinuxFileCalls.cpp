@@ -36,11 +36,12 @@ PathLook LinuxFileCalls::Look(std::string_view path)
 }
 
 // Each thread tells stores apart with a copy of the devices known so far, so that no two
-// threads share a chooser's map; what they learned is kept for the next walk.
-std::vector<StoreChooser> LinuxFileCalls::ThreadStores()
+// threads share a chooser's map; what they learned is kept for the next walk. A walk on
+// the calling thread alone needs one copy.
+std::vector<StoreChooser> LinuxFileCalls::ThreadStores(bool spread)
 {
     const std::lock_guard<std::mutex> hold(storesLock_);
-    return std::vector<StoreChooser>(pool_.Threads(), stores_);
+    return std::vector<StoreChooser>(spread ? pool_.Threads() : 1, stores_);
 }
 
 void LinuxFileCalls::Keep(const std::vector<StoreChooser>& learned)
@@ -59,8 +60,9 @@ void LinuxFileCalls::CheckAll(std::span<const std::string_view> paths, std::span
 
 void LinuxFileCalls::LookAll(std::span<const std::string_view> paths, std::span<PathLook> looks, WalkControl& walk)
 {
-    std::vector<StoreChooser> stores = ThreadStores();
-    SpreadWalk(pool_, spread_.Spreads(paths.size()), paths.size(), walk, true, [&](unsigned thread, std::size_t i) {
+    const bool spread = spread_.Spreads(paths.size());
+    std::vector<StoreChooser> stores = ThreadStores(spread);
+    SpreadWalk(pool_, spread, paths.size(), walk, true, [&](unsigned thread, std::size_t i) {
         return (looks[i] = LookEntry(stores[thread], paths[i])).kind != EntryKind::Missing;
     });
     Keep(stores);
@@ -69,8 +71,9 @@ void LinuxFileCalls::LookAll(std::span<const std::string_view> paths, std::span<
 void LinuxFileCalls::ChangeAll(std::span<const std::string_view> paths, AttributeWord mask, AttributeWord bits,
                                WalkControl& walk)
 {
-    std::vector<StoreChooser> stores = ThreadStores();
-    SpreadWalk(pool_, spread_.Spreads(paths.size()), paths.size(), walk, false, [&](unsigned thread, std::size_t i) {
+    const bool spread = spread_.Spreads(paths.size());
+    std::vector<StoreChooser> stores = ThreadStores(spread);
+    SpreadWalk(pool_, spread, paths.size(), walk, false, [&](unsigned thread, std::size_t i) {
         ChangeEntry(stores[thread], paths[i], mask, bits, opened_, &guard_);
         return true;
     });
@@ -84,7 +87,7 @@ void LinuxFileCalls::StartWalk(std::function<void()> walk)
 
 bool LinuxFileCalls::ChangeAttributes(std::string_view path, AttributeWord mask, AttributeWord bits)
 {
-    std::vector<StoreChooser> stores = ThreadStores();
+    std::vector<StoreChooser> stores = ThreadStores(false);
     const bool changed = ChangeEntry(stores.front(), path, mask, bits, opened_, &guard_);
     Keep(stores);
     return changed;

@@ -42,7 +42,7 @@ public:
 
 private:
     // A copy of the known stores for each thread of a walk, and what they learned back.
-    std::vector<StoreChooser> ThreadStores();
+    std::vector<StoreChooser> ThreadStores(bool spread);
     void Keep(const std::vector<StoreChooser>& learned);
 
     std::function<void()> opened_;
