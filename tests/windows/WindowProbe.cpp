@@ -92,13 +92,20 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM texts)
     return TRUE;
 }
 
+// The window `find` finds, asked again every 50 ms for up to 30 s; null if none comes.
+HWND WaitFor(HWND (*find)())
+{
+    HWND window = find();
+    for (int i = 0; !window && i < 600; ++i) {
+        Sleep(50);
+        window = find();
+    }
+    return window;
+}
+
 int MessageCommand(const std::wstring& command)
 {
-    HWND box = MessageBoxOfProgram();
-    for (int i = 0; !box && i < 600; ++i) {
-        Sleep(50);
-        box = MessageBoxOfProgram();
-    }
+    HWND box = WaitFor(MessageBoxOfProgram);
     if (!box)
         return 1;
     if (command == L"message-ok") {
@@ -123,11 +130,7 @@ BOOL CALLBACK FindList(HWND child, LPARAM found)
 
 int DialogCommand(const std::wstring& command)
 {
-    HWND dialog = OpenDialog();
-    for (int i = 0; !dialog && i < 600; ++i) {
-        Sleep(50);
-        dialog = OpenDialog();
-    }
+    HWND dialog = WaitFor(OpenDialog);
     if (!dialog)
         return 1;
     if (command == L"dialog-ok") {
@@ -204,12 +207,8 @@ int wmain(int argc, wchar_t** argv)
         return DialogCommand(command);
     if (command.rfind(L"message", 0) == 0)
         return MessageCommand(command);
-    HWND window = MainWindow();
     // Waiting is bounded by the caller's timeout; the program needs a few seconds to start.
-    for (int i = 0; command == L"wait" && !window && i < 600; ++i) {
-        Sleep(50);
-        window = MainWindow();
-    }
+    HWND window = command == L"wait" ? WaitFor(MainWindow) : MainWindow();
     if (!window || !IsWindowVisible(window))
         return 1;
     if (command == L"wait") {
