@@ -15,10 +15,7 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 // The code point of the sequence starting at bytes[at] and its length, or a length of 0
 // when no well-formed sequence starts there. The second byte's range is what rules out
 // overlong forms and code points past U+10FFFF; surrogates are taken only when asked.
-struct Sequence {
-    char32_t code = 0;
-    std::size_t length = 0;
-};
+using Sequence = Utf8Char;
 
 Sequence ReadSequence(std::string_view bytes, std::size_t at, bool surrogates)
 {
@@ -160,9 +157,9 @@ std::string ToBytes(std::u16string_view text, bool escapedBytes)
 
 } // namespace
 
-std::size_t Utf8LengthAt(std::string_view bytes, std::size_t at)
+Utf8Char Utf8CharAt(std::string_view bytes, std::size_t at)
 {
-    return ReadSequence(bytes, at, false).length;
+    return ReadSequence(bytes, at, false);
 }
 
 std::u16string Utf16FromBytes(std::string_view bytes)

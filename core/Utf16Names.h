@@ -17,10 +17,15 @@ std::u16string Utf16FromBytes(std::string_view bytes);
 // unpaired surrogate, which no byte name decodes to, takes its three-byte form.
 std::string BytesFromUtf16(std::u16string_view text);
 
-// The length of the well-formed UTF-8 sequence that starts at bytes[at], as
-// Utf16FromBytes reads the bytes: 1 to 4, or 0 when the byte there stands alone and
-// travels as its escape (an overlong form, a surrogate, a stray or cut-short byte).
-std::size_t Utf8LengthAt(std::string_view bytes, std::size_t at);
+// The well-formed UTF-8 sequence that starts at bytes[at], as Utf16FromBytes reads the
+// bytes: its code point and length, 1 to 4; a length of 0 when the byte there stands
+// alone and travels as its escape (an overlong form, a surrogate, a stray or cut-short
+// byte). The program's one UTF-8 reader: strict, as Samba's converter is too.
+struct Utf8Char {
+    char32_t code = 0;
+    std::size_t length = 0;
+};
+Utf8Char Utf8CharAt(std::string_view bytes, std::size_t at);
 
 // Windows: a name may hold any 16-bit units, unpaired surrogates included. WTF-8 is
 // UTF-8 in which such a surrogate takes the three bytes it would as a code point.

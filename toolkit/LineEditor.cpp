@@ -5,15 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-bool IsContinuation(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-} // namespace
-
 // The room kept past an assigned text lets the keystrokes that follow grow it in
 // place, instead of the first of them copying the whole list.
 void LineEditor::Assign(std::string text)
@@ -34,15 +25,15 @@ std::size_t LineEditor::Next(std::size_t position) const
     return position >= text_.size() ? text_.size() : position + CharLengthAt(text_, position);
 }
 
-// A lead byte always starts a character; a continuation byte does only when no lead
-// before it takes it, so the farthest lead that ends exactly here wins.
+// A byte that stands alone is a character of its own, so the character before the
+// position is the longest well-formed sequence that ends exactly there, else one byte.
 std::size_t LineEditor::Previous(std::size_t position) const
 {
     if (position == 0)
         return 0;
     for (std::size_t back = std::min<std::size_t>(4, position); back > 1; --back) {
         const std::size_t start = position - back;
-        if (!IsContinuation(text_[start]) && Next(start) == position)
+        if (Next(start) == position)
             return start;
     }
     return position - 1;

@@ -6,20 +6,14 @@
 // widgets get as one: a malformed byte is a character of its own.
 std::size_t CharLengthAt(std::string_view text, std::size_t at)
 {
-    const std::size_t length = morvane::Utf8LengthAt(text, at);
+    const std::size_t length = morvane::Utf8CharAt(text, at).length;
     return length == 0 ? 1 : length;
 }
 
 char32_t CharAt(std::string_view text, std::size_t at)
 {
-    const std::size_t length = CharLengthAt(text, at);
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (length == 1)
-        return lead;
-    char32_t code = lead & (0x3F >> (length - 1));
-    for (std::size_t k = 1; k < length; ++k)
-        code = (code << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
-    return code;
+    const morvane::Utf8Char read = morvane::Utf8CharAt(text, at);
+    return read.length == 0 ? static_cast<unsigned char>(text[at]) : read.code;
 }
 
 std::u32string DecodeUtf8(std::string_view text)

@@ -115,7 +115,7 @@ bool NameIsUtf8(std::span<const std::uint8_t> name)
     const std::string_view text(reinterpret_cast<const char*>(name.data()), name.size());
     const std::string_view named = text.substr(0, text.find('\0'));
     for (std::size_t at = 0, length = 0; at < named.size(); at += length)
-        if ((length = Utf8LengthAt(named, at)) == 0)
+        if ((length = Utf8CharAt(named, at).length) == 0)
             return false;
     return true;
 }

@@ -1,12 +1,14 @@
 // Names between the path list's bytes and UTF-16, both ways: Linux names with bytes that
 // are not UTF-8 as widget text, and Windows names with unpaired surrogates as WTF-8.
 
+#include "LineEditor.h"
 #include "Text.h"
 #include "Utf16Names.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace toolkit_test {
 namespace {
@@ -35,21 +37,35 @@ TEST_P(ByteNames, ReadAsTextAndBackUnchanged)
 
 // The controls split a text into characters where the widgets do: each character the
 // edit box steps over, measures and counts is one code point or one escaped byte of
-// the text the widget holds, so caret offsets agree with the widget's.
+// the text the widget holds, so caret offsets agree with the widget's. The character
+// read there is that code point, or the escaped byte's own value, and stepping back
+// from the end finds the same boundaries as stepping forward.
 TEST_P(ByteNames, CharactersAreWhatTheWidgetsHold)
 {
     const NameCase& c = GetParam();
     std::u16string joined;
+    std::vector<std::size_t> starts;
     for (std::size_t at = 0; at < c.bytes.size();) {
         const std::size_t length = CharLengthAt(c.bytes, at);
         ASSERT_GE(length, 1u);
         const std::u16string units = Utf16FromBytes(std::string_view(c.bytes).substr(at, length));
         const bool pair = units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF;
         EXPECT_TRUE(units.size() == 1 || pair) << "a character of " << length << " bytes at " << at;
+        const char32_t code = pair ? 0x10000 + ((char32_t(units[0]) - 0xD800) << 10) + (char32_t(units[1]) - 0xDC00)
+                              : units[0] >= 0xDC80 && units[0] <= 0xDCFF ? char32_t(units[0]) - 0xDC00
+                                                                         : char32_t(units[0]);
+        EXPECT_EQ(CharAt(c.bytes, at), code) << "at " << at;
+        starts.push_back(at);
         joined += units;
         at += length;
     }
     EXPECT_EQ(joined, c.text);
+
+    LineEditor editor;
+    editor.Assign(c.bytes);
+    std::size_t position = c.bytes.size();
+    for (auto start = starts.rbegin(); start != starts.rend(); ++start)
+        EXPECT_EQ(position = editor.Previous(position), *start);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, ByteNames, testing::Values(
