@@ -14,13 +14,14 @@ Ours runs between the two steps, on the host or in the guest, as ours.sh with th
 The mounts, devices and servers are the calling script's.
 
 Usage: crosscheck.py prepare PLAN SIDE...    crosscheck.py verify RESULTS SIDE...
-       crosscheck.py expect WHO NAME WORD LETTERS   (one word, outside the table)
 SIDE:  smb PORT AUTH_FILE BLANK_FILE     smbclient against //127.0.0.1/share
        ntfs MOUNT DEVICE                 system.ntfs_attrib before, ntfsinfo after (unmounted)
        mtools IMAGE BLANK_FILE           mtools on a FAT image
-`verify` and `expect` print a "FAIL: " line for each disagreement; the exit status is
-their count.
+`verify` prints a "FAIL: " line for each disagreement; the exit status is their count.
+The other tables beside this one (samba_cases.py, roundtrip.py) share its sides,
+verdicts and exit statuses.
 """
+import os
 import re
 import subprocess
 import sys
@@ -48,6 +49,49 @@ def output(*args):
     return subprocess.run(args, capture_output=True, text=True).stdout
 
 
+# A run that stopped on a step its cases stand on exits with this; one that went through
+# exits with its count of failed checks, which stays below it.
+STOPPED = 126
+
+
+class Stop(Exception):
+    """A step the cases stand on failed (an entry not made, a change refused): the test
+    ends there, with this message."""
+
+
+def run_main(step):
+    """Runs STEP, which returns its count of failed checks, as a script's main."""
+    try:
+        return min(step(), STOPPED - 1)
+    except Stop as stop:
+        print(f"FAIL: {stop}", flush=True)
+        return STOPPED
+
+
+class Ours:
+    """Our file calls on the host, through the probe program."""
+    name = "ours"
+    apply_script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ours.sh")
+
+    def __init__(self, probe):
+        self.probe = probe
+
+    def get(self, path):
+        """The word read (0x..), or what the probe said when it could not read one."""
+        done = subprocess.run([self.probe, "get", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        return done.stdout.strip()
+
+    def set(self, path, word):
+        return subprocess.run([self.probe, "set", path, word]).returncode == 0
+
+    def apply(self, root, name, wanted):
+        """ours.sh's apply step: the four editable bits of ROOT/NAME become WANTED, the rest
+        of the word stays; whether it went through."""
+        done = subprocess.run(["sh", self.apply_script, self.probe, root, "/dev/stdin"],
+                              input=f"apply {name} 0x{wanted:02x}\n", stdout=subprocess.PIPE, text=True)
+        return f"APPLY {name} ok" in done.stdout
+
+
 class Smbclient:
     """smbclient on the share: the changes batched into one run, the reads from one listing."""
     name = "smbclient"
@@ -61,6 +105,18 @@ class Smbclient:
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         return done.stdout
 
+    def allinfo(self, name, field):
+        """One line of allinfo for NAME: "attributes" as its word (0x..), any other field
+        as shown; empty when allinfo has none."""
+        for line in self.smb(f'allinfo "{name}"').splitlines():
+            if field == "attributes":
+                found = re.match(r"attributes: .*\(([0-9a-fA-F]*)\)$", line)
+                if found:
+                    return "0x" + found.group(1)
+            elif line.startswith(field + ":"):
+                return line[len(field) + 1:].lstrip()
+        return ""
+
     def create(self, kind, name):
         self.batch.append(f"mkdir {name}" if kind == "dir" else f"put {self.blank} {name}")
 
@@ -71,9 +127,10 @@ class Smbclient:
 
     def done(self):
         out = self.smb("; ".join(self.batch) + "; ")
+        self.batch = []
         if "NT_STATUS_" in out:
             print(out)
-            sys.exit("FAIL: smbclient refused a change")
+            raise Stop("smbclient refused a change")
 
     def get(self, name):
         # ls shows the letters D, A, H, S, R, or N for none, after the name; none at all
@@ -201,9 +258,9 @@ class Verdicts:
                 self.fail(f"{name}: ours reads a file as a folder ({word})")
 
 
-def verify(other, results):
-    """Ours' results (lines "READ NAME WORD" and "APPLY NAME ok|failed", among others on a
-    guest's console) and what the other program reads now; the count of disagreements."""
+def ours_results(results):
+    """ours.sh's lines "READ NAME WORD" and "APPLY NAME ok|failed" in RESULTS, among
+    others on a guest's console: the words read by name, and the names applied."""
     read, applied = {}, set()
     with open(results, "rb") as f:
         for line in f.read().decode("utf-8", "replace").replace("\r", "").splitlines():
@@ -212,6 +269,12 @@ def verify(other, results):
                 read.setdefault(fields[1], fields[-1])
             elif fields[0] == "APPLY" and len(fields) >= 3 and fields[2] == "ok":
                 applied.add(fields[1])
+    return read, applied
+
+
+def verify(other, results):
+    """Ours' results and what the other program reads now; the count of disagreements."""
+    read, applied = ours_results(results)
     verdicts = Verdicts()
     for kind in "FD":
         for letter in BITS:
@@ -229,17 +292,13 @@ def verify(other, results):
 
 
 def main():
-    if sys.argv[1] == "expect":
-        verdicts = Verdicts()
-        verdicts.expect(*sys.argv[2:5], sys.argv[5] if len(sys.argv) > 5 else "")
-        return verdicts.failed
     step, path, side, *args = sys.argv[1:]
     other = SIDES[side](*args)
     if step == "prepare":
         prepare(other, path)
         return 0
-    return min(verify(other, path), 125)
+    return verify(other, path)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_main(main))

@@ -21,17 +21,7 @@ mkfs.exfat -L MORVANE "$image" >/dev/null
 
 # Our own writes, then after a remount our own reads: no host tool reads exfat
 # attributes, so the remount is what shows they reached the disk.
-: >"$state/job/write-plan"
-: >"$state/job/read-plan"
-for kind in F D; do
-    for letters in R H S A RHSA ""; do
-        name=$kind${letters:-0}
-        echo "apply $name $(word_of "$letters")" >>"$state/job/write-plan"
-        echo "read $name" >>"$state/job/read-plan"
-        [ $kind = F ] && create="echo morvane >/mnt/store/$name" || create="mkdir /mnt/store/$name"
-        echo "$create" >>"$state/job/create.sh"
-    done
-done
+python3 "$here/roundtrip.py" prepare "$state/job" /mnt/store || exit 1
 cp "$here/ours.sh" "$state/job/ours.sh"
 write_guest_tests "$suite" "$cases" /mnt/store /mnt/readonly >"$state/job/tests.sh"
 probe_in_guest=/bin/$(basename "$probe")
@@ -60,13 +50,6 @@ missing=$(sed -n 's/^EXFAT-NO-IOCTL //p' "$state/console.txt")
 [ -z "$missing" ] || skip "guest kernel $kernel has no FAT attribute ioctls on exfat ($missing)"
 echo "guest: kernel $kernel"
 
-for kind in F D; do
-    for letters in R H S A RHSA ""; do
-        name=$kind${letters:-0}
-        grep -aq "^APPLY $name ok" "$state/console.txt" || check_failed "$name: ours could not set the attributes"
-        line=$(grep -a "^READ $name " "$state/console.txt" || true)
-        expect_word ours "$name" "${line##* }" "$letters"
-    done
-done
+run_cases roundtrip.py verify "$state/console.txt"
 check_guest_tests "$state/console.txt" platform_tests "$suite" store_cases "$cases"
 finish

@@ -1,7 +1,8 @@
 # Shared helpers of the integration scripts, each concern in its own file:
-# verdicts.sh (skips, failures, gtest verdicts), crosscheck.sh (the calls into
-# crosscheck.py, the two-way table against another program), samba.sh (a private loopback smbd and smbclient) and
-# guest.sh (the QEMU test guest). Here: steps run at exit, a fresh state folder,
+# verdicts.sh (skips, failures, gtest verdicts), crosscheck.sh (the calls into the
+# Python case tables: crosscheck.py, the two-way table against another program, and
+# samba_cases.py and roundtrip.py), samba.sh (a private loopback smbd) and guest.sh (the
+# QEMU test guest). Here: steps run at exit, a fresh state folder,
 # the tools a script needs and a read-only view.
 
 lib_dir=$(dirname "${BASH_SOURCE[0]}")

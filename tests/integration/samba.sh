@@ -1,6 +1,6 @@
-# A private loopback smbd over one share, smbclient against it, and smbclient as
-# the other side of the cross-check (crosscheck.py). Its state: the server's port,
-# process and credentials.
+# A private loopback smbd over one share, and smbclient as the other side of the
+# cross-check (crosscheck.py, whose Smbclient the Samba cases use too). Its state: the
+# server's port, process and credentials.
 
 free_port() {
     # A high port nothing listens on; each test picks from its own spread.
@@ -20,7 +20,7 @@ free_port() {
 # password drawn afresh for each server, since any local user can reach the port
 # while it runs; smbclient reads it from an authentication file only root may
 # read, never from its command line. Given PLAIN_USER, that user is a second one,
-# with its own password and authentication file, for smb_as plain. (A share with
+# with its own password and authentication file (smb_plain_auth). (A share with
 # `force user = nobody` is no plain user: Samba gives its token a Unix-user SID while
 # the owner of 65534's files reads as the guest account's SID, so it is refused even
 # its own files.) Sets smb_port and smb_pid; stop_smbd ends it, at the latest when
@@ -91,21 +91,6 @@ stop_smbd() {
     fi
 }
 
-# Runs smbclient commands against the share, as root; smb_as plain CMDS as the plain user.
-smb() { smb_as root "$1"; }
-smb_as() {
-    local auth=$smb_auth
-    [ "$1" = root ] || auth=$smb_plain_auth
-    smbclient "//127.0.0.1/share" -p "$smb_port" -A "$auth" -c "$2" 2>&1
-}
-# The attribute word smbclient's allinfo shows for a path in the share.
-smb_attributes() {
-    smb "allinfo \"$1\"" | sed -n 's/^attributes: .*(\([0-9a-fA-F]*\))$/0x\1/p'
-}
-smb_create_time() {
-    smb "allinfo \"$1\"" | sed -n 's/^create_time:[[:space:]]*//p'
-}
-
 # Serves STATE/share with smbd and makes smbclient the other side of the
 # cross-check. Sets share and blank (the file smbclient puts for a new entry).
 serve_share_as_other() {
@@ -118,14 +103,4 @@ serve_share_as_other() {
     start_smbd "$share" "$state/run"
     echo "smbd on 127.0.0.1:$smb_port"
     cross_against smb "$smb_port" "$smb_auth" "$blank"
-}
-
-# Runs smbclient commands that change the share, as root; a refused one fails the test.
-smb_change() {
-    local out
-    out=$(smb "$1")
-    if grep -q 'NT_STATUS_' <<<"$out"; then
-        echo "$out"
-        fail "smbclient refused a change"
-    fi
 }
