@@ -70,7 +70,6 @@ def run_main(step):
 
 class Ours:
     """Our file calls on the host, through the probe program."""
-    name = "ours"
     apply_script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ours.sh")
 
     def __init__(self, probe):
@@ -93,7 +92,8 @@ class Ours:
 
 
 class Smbclient:
-    """smbclient on the share: the changes batched into one run, the reads from one listing."""
+    """smbclient on the share: the table's changes batched into one run and its reads taken
+    from one listing; one entry's fields from allinfo."""
     name = "smbclient"
 
     def __init__(self, port, auth, blank):
