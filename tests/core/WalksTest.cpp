@@ -106,6 +106,47 @@ TEST_F(LiveWalks, AShortWalkHoldsInputAndShowsNoProgress)
         EXPECT_TRUE(hold);
 }
 
+// A path holding a NUL, which the system's calls would take as the shorter "b", names
+// nothing in each walk: neither it nor a path after it is handed to the file calls.
+TEST_F(LiveWalks, APathHoldingANulIsNeverAskedAbout)
+{
+    const std::string list = std::string("a|b") + '\0' + "x|c";
+    const RowStates shown{S::Checked, S::Grayed, S::Unchecked, S::Grayed};
+    struct Case {
+        const char* name;
+        std::function<void()> walk;
+    };
+    const Case cases[] = {
+        {"check",
+         [&] {
+             const LiveCheck live = CheckListLive(list, files, waiter);
+             ASSERT_TRUE(live.whole);
+             EXPECT_FALSE(live.check.valid);
+             EXPECT_EQ(live.check.count, 2u);
+         }},
+        {"read",
+         [&] {
+             const LiveReading live = ReadListLive(list, files, shown, waiter);
+             ASSERT_TRUE(live.whole);
+             EXPECT_FALSE(live.reading.check.valid);
+             EXPECT_EQ(live.reading.check.count, 2u);
+             EXPECT_EQ(live.reading.states, shown);
+         }},
+        {"write", [&] { EXPECT_TRUE(ApplyLive(list, 3, 1, S::Checked, files, waiter)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        memory.calls.clear();
+        c.walk();
+        ASSERT_FALSE(memory.calls.empty());
+        for (const FakeFileCalls::Call& call : memory.calls)
+            EXPECT_EQ(call.path, "a") << call.op;
+    }
+    EXPECT_EQ(memory.Word("a"), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(memory.Word("b"), FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(memory.Word("c"), FILE_ATTRIBUTE_ARCHIVE);
+}
+
 // Past ProgressAfter the status tells how far the walk has got and only Esc acts; once
 // the walk is let go it ends whole and the progress is taken away.
 TEST_F(LiveWalks, ALongWalkShowsProgressThenEndsWhole)
