@@ -57,13 +57,10 @@ ListReading FoldLooks(std::span<const PathLook> looks, RowStates shown)
 ListReading ReadList(std::string_view list, FileCalls& files, RowStates shown)
 {
     const PathCount count = CountPaths(list);
-    std::vector<std::string_view> paths;
-    paths.reserve(count);
-    ForEachPath(list, count, [&](std::string_view path) { paths.push_back(path); });
-    std::vector<PathLook> looks(paths.size());
+    const std::vector<std::string_view> paths = PathsToAsk(list, count);
+    std::vector<PathLook> looks(count);
     WalkControl walk;
-    const std::size_t asked = PathsToAsk(paths); // a path with a NUL stays Missing
-    files.LookAll(std::span(paths).first(asked), std::span(looks).first(asked), walk);
+    files.LookAll(paths, std::span(looks).first(paths.size()), walk);
     return FoldLooks(looks, shown);
 }
 
@@ -72,11 +69,8 @@ void ApplyToPaths(std::string_view list, PathCount count, std::size_t position, 
 {
     const AttributeWord bit = AttributeTable.at(position).bit;
     const AttributeWord value = state == CheckState::Unchecked ? 0 : bit;
-    std::vector<std::string_view> paths;
-    paths.reserve(count);
-    ForEachPath(list, count, [&](std::string_view path) { paths.push_back(path); });
     WalkControl walk;
-    files.ChangeAll(std::span(paths).first(PathsToAsk(paths)), bit, value, walk);
+    files.ChangeAll(PathsToAsk(list, count), bit, value, walk);
 }
 
 RowStates ClearChecks(RowStates states)

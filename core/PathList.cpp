@@ -43,9 +43,18 @@ bool HoldsNul(std::string_view path)
     return path.find('\0') != std::string_view::npos;
 }
 
-std::size_t PathsToAsk(std::span<const std::string_view> paths)
+std::vector<std::string_view> PathsToAsk(std::string_view list, PathCount count)
 {
-    return static_cast<std::size_t>(std::find_if(paths.begin(), paths.end(), HoldsNul) - paths.begin());
+    std::vector<std::string_view> paths;
+    paths.reserve(count);
+    std::string_view path;
+    for (PathCount i = 0; i < count; ++i) {
+        TakeFirstPath(list, path);
+        if (HoldsNul(path))
+            break;
+        paths.push_back(path);
+    }
+    return paths;
 }
 
 PathCheck CheckOfKinds(std::span<const EntryKind> kinds)
@@ -63,13 +72,10 @@ PathCheck CheckOfKinds(std::span<const EntryKind> kinds)
 PathCheck CheckPaths(std::string_view list, FileCalls& files)
 {
     const PathCount count = CountPaths(list);
-    std::vector<std::string_view> paths;
-    paths.reserve(count);
-    ForEachPath(list, count, [&](std::string_view path) { paths.push_back(path); });
-    std::vector<EntryKind> kinds(paths.size(), EntryKind::Missing);
+    const std::vector<std::string_view> paths = PathsToAsk(list, count);
+    std::vector<EntryKind> kinds(count, EntryKind::Missing);
     WalkControl walk;
-    const std::size_t asked = PathsToAsk(paths); // a path with a NUL stays Missing
-    files.CheckAll(std::span(paths).first(asked), std::span(kinds).first(asked), walk);
+    files.CheckAll(paths, std::span(kinds).first(paths.size()), walk);
     return CheckOfKinds(kinds);
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvane {
 
@@ -37,9 +38,10 @@ PathCount CountPaths(std::string_view list);
 // path is never handed to the file calls.
 bool HoldsNul(std::string_view path);
 
-// How many of `paths`, from the first, a walk hands to the file calls: those before the
-// first that holds a NUL.
-std::size_t PathsToAsk(std::span<const std::string_view> paths);
+// The paths a walk over the first `count` paths of `list` hands to the file calls, as
+// views into it: those before the first that holds a NUL. The walk's verdicts for that
+// path and those after it stay Missing.
+std::vector<std::string_view> PathsToAsk(std::string_view list, PathCount count);
 
 struct PathCheck {
     bool valid = false;

@@ -38,14 +38,15 @@ struct WalkEnd {
     std::exception_ptr error;
 };
 
-// A list's text and its paths, owned by the walk over them.
+// A list's text, the number of its paths the walk covers and those it asks about, owned
+// by the walk over them.
 struct OwnedPaths {
     std::string list;
+    PathCount count;
     std::vector<std::string_view> paths;
-    explicit OwnedPaths(std::string_view text, PathCount count) : list(text)
+    explicit OwnedPaths(std::string_view text, PathCount covered)
+        : list(text), count(covered), paths(PathsToAsk(list, covered))
     {
-        paths.reserve(count);
-        ForEachPath(list, count, [&](std::string_view path) { paths.push_back(path); });
     }
 };
 
@@ -102,15 +103,14 @@ LiveCheck CheckListLive(std::string_view list, FileCalls& files, WalkWaiter& wai
         OwnedPaths owned;
         std::vector<EntryKind> kinds;
         explicit Walk(std::string_view text)
-            : owned(text, CountPaths(text)), kinds(owned.paths.size(), EntryKind::Missing)
+            : owned(text, CountPaths(text)), kinds(owned.count, EntryKind::Missing)
         {
         }
     };
     auto walk = std::make_shared<Walk>(list);
     LiveCheck live;
     live.whole = WaitForWalk(files, WalkStage::Check, walk->kinds.size(), waiter, [walk, &files](WalkControl& control) {
-        const std::size_t asked = PathsToAsk(walk->owned.paths); // a path with a NUL stays Missing
-        files.CheckAll(std::span(walk->owned.paths).first(asked), std::span(walk->kinds).first(asked), control);
+        files.CheckAll(walk->owned.paths, std::span(walk->kinds).first(walk->owned.paths.size()), control);
     });
     if (live.whole)
         live.check = CheckOfKinds(walk->kinds);
@@ -122,13 +122,12 @@ LiveReading ReadListLive(std::string_view list, FileCalls& files, RowStates show
     struct Walk {
         OwnedPaths owned;
         std::vector<PathLook> looks;
-        explicit Walk(std::string_view text) : owned(text, CountPaths(text)), looks(owned.paths.size()) {}
+        explicit Walk(std::string_view text) : owned(text, CountPaths(text)), looks(owned.count) {}
     };
     auto walk = std::make_shared<Walk>(list);
     LiveReading live{{{}, shown}, false};
     live.whole = WaitForWalk(files, WalkStage::Read, walk->looks.size(), waiter, [walk, &files](WalkControl& control) {
-        const std::size_t asked = PathsToAsk(walk->owned.paths); // a path with a NUL stays Missing
-        files.LookAll(std::span(walk->owned.paths).first(asked), std::span(walk->looks).first(asked), control);
+        files.LookAll(walk->owned.paths, std::span(walk->looks).first(walk->owned.paths.size()), control);
     });
     if (live.whole)
         live.reading = FoldLooks(walk->looks, shown);
@@ -141,8 +140,8 @@ bool ApplyLive(std::string_view list, PathCount count, std::size_t position, Che
     const AttributeWord bit = AttributeTable.at(position).bit;
     const AttributeWord value = state == CheckState::Unchecked ? 0 : bit;
     auto walk = std::make_shared<OwnedPaths>(list, count);
-    return WaitForWalk(files, WalkStage::Write, walk->paths.size(), waiter, [walk, &files, bit, value](WalkControl& control) {
-        files.ChangeAll(std::span(walk->paths).first(PathsToAsk(walk->paths)), bit, value, control);
+    return WaitForWalk(files, WalkStage::Write, walk->count, waiter, [walk, &files, bit, value](WalkControl& control) {
+        files.ChangeAll(walk->paths, bit, value, control);
     });
 }
 
