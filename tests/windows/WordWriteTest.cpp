@@ -12,8 +12,10 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,11 +39,19 @@ struct Written {
 DWORD readWord = 0;
 NTSTATUS writeStatus = 0;
 std::vector<Written> writes;
+int reads = 0;
+// Runs once, in the next read, once it has taken the word: what another thread does
+// meanwhile.
+std::function<void()> duringRead;
 
+// Every entry the stand-in reports has the same volume serial and file index: one entry.
 BOOL WINAPI FakeRead(HANDLE, LPBY_HANDLE_FILE_INFORMATION entry)
 {
+    ++reads;
     *entry = {};
     entry->dwFileAttributes = readWord;
+    if (duringRead)
+        std::exchange(duringRead, nullptr)();
     return TRUE;
 }
 
@@ -72,6 +82,8 @@ protected:
         ASSERT_GT(Redirect(realWrite_, reinterpret_cast<void*>(&FakeWrite)), 0);
         writes.clear();
         writeStatus = 0;
+        reads = 0;
+        duringRead = nullptr;
     }
     void TearDown() override
     {
@@ -154,6 +166,39 @@ TEST_F(WordWrite, RefusedWriteFailsAndAnUnreadableWordIsNotWritten)
     writeStatus = 0;
     EXPECT_FALSE(Change(INVALID_FILE_ATTRIBUTES, H, true));
     EXPECT_TRUE(writes.empty());
+}
+
+// Another change of the same entry that ends between a change's first read of the word
+// and its hold of the entry: the word is read again under the hold and the write keeps
+// the other's bit. A change that nothing met reads the word once.
+TEST_F(WordWrite, AChangeThatAnotherMetReadsTheWordAgain)
+{
+    struct Case {
+        const char* name;
+        bool met;  // another change of the entry, setting System, ends meanwhile
+        int reads; // of the word, the other's included
+        std::vector<DWORD> written;
+    };
+    const Case cases[] = {
+        {"alone", false, 1, {H | A}},
+        {"met", true, 3, {S | A, S | H | A}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writes.clear();
+        reads = 0;
+        if (c.met)
+            duringRead = [this] {
+                ASSERT_TRUE(morvane::SystemFileCalls().ChangeAttributes(path_, S, S));
+                readWord = S | A; // as the other change left the entry
+            };
+        ASSERT_TRUE(Change(A, H, true));
+        EXPECT_EQ(reads, c.reads);
+        std::vector<DWORD> written;
+        for (const Written& w : writes)
+            written.push_back(w.basic.FileAttributes);
+        EXPECT_EQ(written, c.written);
+    }
 }
 
 } // namespace
