@@ -46,9 +46,7 @@ struct ListReading {
 // unless every path names something.
 ListReading FoldLooks(std::span<const PathLook> looks, RowStates shown);
 
-// CheckPaths and MergeStates in one batch look at the list's paths, folded in list order:
-// the fold stops at the first path that names nothing, and the states are `shown`
-// unchanged unless the whole list is valid.
+// CheckPaths and the merged states in one batch look at the list's paths (FoldLooks).
 ListReading ReadList(std::string_view list, FileCalls& files, RowStates shown);
 
 // Writes the row's shown state to each of the first `count` paths of `list`: a Checked
