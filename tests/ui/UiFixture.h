@@ -6,7 +6,6 @@
 #include "FileCalls.h"
 #include "InOrderFileCalls.h"
 #include "PathCalls.h"
-#include "PathCalls.h"
 #include "QtBackend.h"
 #include "Unit1.h"
 
