@@ -34,14 +34,12 @@ public:
     {
         const std::lock_guard<std::mutex> hold(lock_);
         gates_.insert({path, op});
-        open_ = false;
     }
     // Lets every waiting call and every later one through.
     void Open()
     {
         const std::lock_guard<std::mutex> hold(lock_);
         gates_.clear();
-        open_ = true;
         changed_.notify_all();
     }
     // Waits (a few seconds at most) until `count` calls wait at the gates.
@@ -101,7 +99,7 @@ public:
 private:
     bool Gated(std::string_view path, Op op) const
     {
-        return !open_ && (gates_.contains({std::string(path), Op::Any}) || gates_.contains({std::string(path), op}));
+        return gates_.contains({std::string(path), Op::Any}) || gates_.contains({std::string(path), op});
     }
     template <class Call>
     auto Pass(std::string_view path, Op op, Call call) -> decltype(call())
@@ -120,7 +118,6 @@ private:
     mutable std::mutex lock_;
     std::condition_variable changed_;
     std::set<std::pair<std::string, Op>> gates_;
-    bool open_ = true;
     int waiting_ = 0;
     int walks_ = 0;
 };
