@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,20 @@ TEST_F(LiveWalks, ASecondWalkRunsWhileTheFirstIsHeld)
     EXPECT_EQ(second.reading.check.count, 2u);
     EXPECT_EQ(files.Waiting(), 1) << "the first walk is still held";
     files.Open();
+    EXPECT_TRUE(files.AwaitWalks());
+}
+
+// What a walk throws on its own thread reaches the waiting thread, which shows it as the
+// toolkit shows any error.
+TEST_F(LiveWalks, AnErrorOnTheWalksThreadIsThrownToTheWaitingOne)
+{
+    const auto fail = [](WalkControl&) { throw std::runtime_error("Нет доступа к диску"); };
+    try {
+        WaitForWalk(files, WalkStage::Read, 1, waiter, fail);
+        ADD_FAILURE() << "nothing was thrown";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Нет доступа к диску");
+    }
     EXPECT_TRUE(files.AwaitWalks());
 }
 
