@@ -78,9 +78,9 @@ void CheckSpread(benchmark::State& state)
 
 // What the window's refresh costs: one walk that checks the list and merges its words; a
 // list found invalid takes the checked mark off the rows.
-RowStates Refresh(std::string_view list, RowStates shown)
+RowStates Refresh(std::string_view list, PathCalls& files, RowStates shown)
 {
-    const ListReading reading = ReadList(list, SystemFileCalls(), shown);
+    const ListReading reading = ReadList(list, files, shown);
     return reading.check.valid ? reading.states : ClearChecks(shown);
 }
 
@@ -121,8 +121,7 @@ void ApplyRefreshWith(benchmark::State& state, PathCalls& files, bool spreadChec
         hidden = !hidden;
         const PathCheck check = spreadCheck ? SpreadCheck(list, files) : CheckPaths(list, files);
         ApplyToPaths(list, check.count, 1, hidden ? CheckState::Checked : CheckState::Unchecked, files);
-        const ListReading reading = ReadList(list, files, shown);
-        shown = reading.check.valid ? reading.states : ClearChecks(shown);
+        shown = Refresh(list, files, shown);
         benchmark::DoNotOptimize(shown);
     }
 }

@@ -32,7 +32,7 @@ import pyatspi
 from gi.repository import GLib
 
 from verdicts import check, failures, finish
-from window_layout import LIST, ROW
+from window_layout import EDIT_POINT, LIST, ROW
 
 CAPTIONS = ["Системный", "Скрытый", "Только для чтения", "Архивный"]
 HIDDEN_ROW = 1
@@ -241,7 +241,8 @@ def main():
 
         # The second file is not hidden: with both listed, Hidden is mixed.
         heard.clear()
-        subprocess.run(["xdotool", "mousemove", str(left + 100), str(top + 17), "click", "1"], check=True)
+        subprocess.run(["xdotool", "mousemove", str(left + EDIT_POINT[0]), str(top + EDIT_POINT[1]), "click", "1"],
+                       check=True)
         subprocess.run(["xdotool", "key", "End"], check=True)
         subprocess.run(["xdotool", "type", "--delay", "5", "|" + two], check=True)
         check("with a plain file added, the tree reads Hidden mixed", until(lambda: item_states(items) == "UMUC"),
@@ -266,7 +267,7 @@ def main():
         # Away from the last click on the box, and after the double-click time, which
         # would open the dialog.
         time.sleep(1)
-        subprocess.run(["xdotool", "mousemove", str(left + 200), str(top + 17), "click", "1"], check=True)
+        subprocess.run(["xdotool", "mousemove", str(left + 200), str(top + EDIT_POINT[1]), "click", "1"], check=True)
         subprocess.run(["xdotool", "key", "End"], check=True)
         texts.clear()
         subprocess.run(["xdotool", "type", "жx"], check=True)
@@ -324,7 +325,7 @@ def main():
         pyatspi.Registry.registerEventListener(listen_spoken, "object:text-changed:insert",
                                                "object:text-changed:delete", "object:text-selection-changed",
                                                "object:text-caret-moved")
-        ours = heard_keys([program, one], "Morvane", (100, 17))
+        ours = heard_keys([program, one], "Morvane", EDIT_POINT)
         qts = heard_keys([line_edit, one], "LineEditProbe", None)
         for key, our, qt in zip(SPOKEN_KEYS, ours, qts):
             # Each of the keys is heard from Qt's line edit: none passes by both being silent.

@@ -22,8 +22,21 @@ if [ -z "${E2E_IN_X:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 
-rm -rf "$state" && mkdir -p "$state/mnt"
 image=$state/ntfs.img mnt=$state/mnt
+# The ntfs-3g daemon that serves DEVICE, and no other mount.
+daemon_of() {
+    ps -eo pid=,args= | awk -v dev="$1" '$2 ~ /ntfs-3g$/ && index($0, " " dev " ") {print $1}' | head -1
+}
+# A run killed while its daemon was stopped leaves the daemon stopped, and every call on
+# its mount (an rm's, an unmount's) would wait on it for good: let it go first, then the
+# mount and the loop device go.
+for left in $(losetup -j "$image" -O NAME -n 2>/dev/null); do
+    stopped_daemon=$(daemon_of "$left")
+    if [ -n "$stopped_daemon" ]; then kill -CONT "$stopped_daemon"; fi
+    if mountpoint -q "$mnt"; then umount "$mnt" || umount -l "$mnt"; fi
+    losetup -d "$left" || true
+done
+rm -rf "$state" && mkdir -p "$state/mnt"
 work=$(mktemp -d)
 device= daemon= app=
 cleanup() {
@@ -39,8 +52,7 @@ truncate -s 16M "$image"
 device=$(losetup --find --show "$image" 2>/dev/null) || skip "no free loop device"
 mkntfs --quick --force --quiet "$device" >/dev/null 2>&1 || fail "mkntfs failed"
 ntfs-3g "$device" "$mnt" || skip "ntfs-3g could not mount $device"
-# The daemon that serves this mount and no other: the one given this device.
-daemon=$(ps -eo pid=,args= | awk -v dev="$device" '$2 ~ /ntfs-3g$/ && index($0, " " dev " ") {print $1}' | head -1)
+daemon=$(daemon_of "$device")
 [ -n "$daemon" ] || fail "no ntfs-3g process serves $device"
 for name in one two three; do echo morvane >"$mnt/$name"; done
 for name in one two three; do echo morvane >"$work/$name"; done

@@ -56,7 +56,7 @@ file_is_static() {
     ! LC_ALL=C readelf -l "$1" 2>/dev/null | grep -q 'Requesting program interpreter'
 }
 
-# Our file calls, through the probe program ($probe must be set).
+# Fails unless PROBE, the program our file calls are reached through, is built.
 need_probe() {
     [ -x "$1" ] || fail "the probe $1 is not built"
 }

@@ -91,16 +91,17 @@ stop_smbd() {
     fi
 }
 
-# Serves STATE/share with smbd and makes smbclient the other side of the
-# cross-check. Sets share and blank (the file smbclient puts for a new entry).
+# Serves STATE/share with smbd, to PLAIN_USER too when given, and makes smbclient the
+# other side of the cross-check. Sets share and blank (the file smbclient puts for a
+# new entry).
 serve_share_as_other() {
-    local state=$1
+    local state=$1 plain_user=${2:-}
     share="$state/share"
     mkdir -p "$share" "$state/run"
     blank="$state/blank.txt"
     echo morvane >"$blank"
     echo "share on $(stat -f -c %T "$share")"
-    start_smbd "$share" "$state/run"
+    start_smbd "$share" "$state/run" "$plain_user"
     echo "smbd on 127.0.0.1:$smb_port"
     cross_against smb "$smb_port" "$smb_auth" "$blank"
 }

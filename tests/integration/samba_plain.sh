@@ -17,16 +17,10 @@ need_root "smbd with a private user database"
 need_tool smbd smbclient smbpasswd
 id -u "$plain_user" >/dev/null 2>&1 || skip "no user $plain_user here"
 fresh_state "$state"
-share="$state/share"
-mkdir -p "$share" "$state/run"
+serve_share_as_other "$state" "$plain_user"
 # The plain user walks to the share and makes its own entries there.
 chmod 0755 "$(dirname "$state")" "$state"
 chmod 0777 "$share"
-blank="$state/blank.txt"
-echo morvane >"$blank"
-echo "share on $(stat -f -c %T "$share")"
-start_smbd "$share" "$state/run" "$plain_user"
-echo "smbd on 127.0.0.1:$smb_port"
 
 # The cases, their table and their verdicts: samba_cases.py.
 run_cases samba_cases.py plain "$share" "$probe" "$smb_port" "$smb_auth" "$smb_plain_auth" "$blank" "$plain_user"

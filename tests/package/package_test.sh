@@ -10,6 +10,7 @@
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(realpath "$1") source=$(realpath "$2")
+source "$build/layout/window_layout.sh"
 
 work=$(mktemp -d)
 app=
@@ -94,11 +95,11 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove $((X + 200)) $((Y + 100))
     sleep 0.5
-    xdotool mousemove $((X + 328 + 24)) $((Y + 4 + 13)) click 1
+    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
     timeout 20 xdotool search --sync --onlyvisible --name "^Открыть\$" >/dev/null ||
         { echo "FAIL: the Open button brings up no dialog titled Открыть" >&2; exit 1; }
     echo "the installed program runs: window $window, and its dialog is titled Открыть"
-' run "$program"
+' run "$program" "$button_x" "$button_y"
 
 # The same package from copies of the sources (the files git knows, as they are in
 # the working tree) at two other paths, neither of which the build may remember.
