@@ -40,15 +40,6 @@ void Floor(benchmark::State& state)
     }
 }
 
-// The list's paths, as a walk takes them.
-std::vector<std::string_view> Paths(const PathList& list)
-{
-    std::vector<std::string_view> paths;
-    paths.reserve(CountPaths(list));
-    ForEachPath(list, CountPaths(list), [&](std::string_view path) { paths.push_back(path); });
-    return paths;
-}
-
 // The check with every path on the calling thread, one after another.
 void Check(benchmark::State& state)
 {
@@ -60,20 +51,11 @@ void Check(benchmark::State& state)
 
 // The check as the window makes it: one batch check of the list's paths, spread over the
 // system's threads.
-PathCheck SpreadCheck(const PathList& list, PathCalls& files)
-{
-    const std::vector<std::string_view> paths = Paths(list);
-    std::vector<EntryKind> kinds(paths.size(), EntryKind::Missing);
-    WalkControl walk;
-    files.CheckAll(paths, kinds, walk);
-    return CheckOfKinds(kinds);
-}
-
 void CheckSpread(benchmark::State& state)
 {
     const PathList& list = Files(static_cast<int>(state.range(0))).list;
     for (auto _ : state)
-        benchmark::DoNotOptimize(SpreadCheck(list, SystemFileCalls()));
+        benchmark::DoNotOptimize(CheckPaths(list, SystemFileCalls()));
 }
 
 // What the window's refresh costs: one walk that checks the list and merges its words; a
@@ -112,14 +94,14 @@ void EditRefreshOneThread(benchmark::State& state)
 
 // One click on Hidden: check, write every path, refresh. Alternates set and clear
 // so that every iteration really writes.
-void ApplyRefreshWith(benchmark::State& state, PathCalls& files, bool spreadCheck)
+void ApplyRefreshWith(benchmark::State& state, PathCalls& files)
 {
     const PathList& list = Files(static_cast<int>(state.range(0))).list;
     RowStates shown{};
     bool hidden = false;
     for (auto _ : state) {
         hidden = !hidden;
-        const PathCheck check = spreadCheck ? SpreadCheck(list, files) : CheckPaths(list, files);
+        const PathCheck check = CheckPaths(list, files);
         ApplyToPaths(list, check.count, 1, hidden ? CheckState::Checked : CheckState::Unchecked, files);
         shown = Refresh(list, files, shown);
         benchmark::DoNotOptimize(shown);
@@ -130,14 +112,14 @@ void ApplyRefreshWith(benchmark::State& state, PathCalls& files, bool spreadChec
 // system's threads.
 void ApplyRefresh(benchmark::State& state)
 {
-    ApplyRefreshWith(state, SystemFileCalls(), true);
+    ApplyRefreshWith(state, SystemFileCalls());
 }
 
-// Every call of the click on the calling thread, the check path by path.
+// Every call of the click on the calling thread.
 void ApplyRefreshOneThread(benchmark::State& state)
 {
     static const std::unique_ptr<PathCalls> files = MakeSystemFileCalls({1, 0});
-    ApplyRefreshWith(state, *files, false);
+    ApplyRefreshWith(state, *files);
 }
 
 void Sizes(benchmark::internal::Benchmark* b)
