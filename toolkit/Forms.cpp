@@ -158,11 +158,6 @@ void TApplication::Run()
     DestroyComponents();
 }
 
-void TApplication::ShowException(const std::exception& error)
-{
-    ShowException(std::string(error.what()));
-}
-
 void TApplication::ShowException(const std::string& message)
 {
     if (ApplicationPeer* peer = Peer())

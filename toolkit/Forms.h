@@ -3,7 +3,6 @@
 
 #include "Controls.h"
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -127,7 +126,6 @@ public:
 
     // A message box titled with the application's title, with a stop icon and OK. The
     // application makes this the exception sink.
-    void ShowException(const std::exception& error);
     void ShowException(const std::string& message);
 
     // The busy cursor while any BeginBusy has no matching EndBusy.

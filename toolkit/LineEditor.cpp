@@ -99,11 +99,6 @@ void LineEditor::MoveTo(std::size_t position, bool extend)
         anchor_ = caret_;
 }
 
-void LineEditor::Place(std::size_t position)
-{
-    caret_ = anchor_ = std::min(position, text_.size());
-}
-
 void LineEditor::SelectAll()
 {
     typingGoesOn_ = false;
@@ -158,7 +153,7 @@ bool LineEditor::Splice(std::size_t from, std::size_t to, std::string_view with,
     }
     done_ = history_.size();
     text_.replace(from, to - from, with);
-    Place(from + with.size());
+    MoveTo(from + with.size(), false);
     typingGoesOn_ = kind == EditKind::Typing;
     origin_ = std::min(origin_, from);
     Changed();

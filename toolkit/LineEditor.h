@@ -95,7 +95,6 @@ private:
     bool IsWordCharAt(std::size_t position) const;
     void Changed();
     void Record(std::size_t at, std::string_view removed, std::string_view inserted);
-    void Place(std::size_t position);
 
     std::string text_;
     std::size_t caret_ = 0, anchor_ = 0, origin_ = 0;

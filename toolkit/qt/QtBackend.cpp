@@ -21,7 +21,8 @@ namespace qtbackend {
 namespace {
 
 // While the program waits: input is dropped before any widget sees it, Esc noted, and
-// a window's close refused.
+// a window's close and a drop refused. A drop cannot be held: Qt hands it over at once
+// even while user input waits in the queue, and its handler would run inside the wait.
 class WaitFilter final : public QObject {
 public:
     bool escape = false;
@@ -30,9 +31,12 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Close) {
-            event->ignore();
-            return true;
+        switch (event->type()) {
+        case QEvent::Close:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: event->ignore(); return true;
+        default: break;
         }
         if (!dropInput)
             return false;
@@ -49,9 +53,6 @@ protected:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
         case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
         case QEvent::InputMethod:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:

@@ -326,6 +326,11 @@ bool Win32Form::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
         }
         result = 0;
         return lastFocus_ != nullptr && LOWORD(wParam) != WA_INACTIVE;
+    case WM_CLOSE:
+        // While the program waits for its walks the window stays, however the close
+        // comes: the window manager's or the taskbar's close is no input to drop.
+        result = 0;
+        return application_.Waiting();
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_MINIMIZE) {
             application_.Minimize();

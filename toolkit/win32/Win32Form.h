@@ -31,6 +31,7 @@ public:
 
     HWND Handle() const { return hwnd_; }
     bool Busy() const { return busy_; }
+    bool Waiting() const { return waits_ > 0; }
     // The first window made is the main one: closing it ends Run.
     void FormCreated(HWND form);
     void FormDestroyed(HWND form);
