@@ -34,7 +34,8 @@ private:
 };
 
 // Set once, waited for once: a waiter returns when it has been set, however late it
-// starts waiting; a wait consumes the setting.
+// starts waiting; a wait consumes the setting. Making one throws when the system has
+// none to give.
 class Signal {
 public:
     Signal();

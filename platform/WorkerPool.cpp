@@ -3,6 +3,7 @@
 #include "Threads.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace morvane {
@@ -84,7 +85,12 @@ struct WorkerPool::Shared {
             free.pop_back();
         }
         while (taken.size() < wanted && living < most) {
-            auto* worker = new Worker{self, {}, {}};
+            Worker* worker = nullptr;
+            try {
+                worker = new Worker{self, {}, {}};
+            } catch (const std::exception&) {
+                break; // no signal to wake it by: the job makes do with those it has
+            }
             if (!threads::StartThread(Serve, worker, ownDescriptors)) {
                 delete worker;
                 break;
@@ -125,6 +131,20 @@ std::size_t WorkerPool::Living() const
     return shared_->living;
 }
 
+namespace {
+
+bool MadeSignal(std::optional<threads::Signal>& signal)
+{
+    try {
+        signal.emplace();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
 // Workers held by calls that do not return are replaced, up to this many threads in all
 // for each thread of a job.
 constexpr std::size_t LivingPerJobThread = 8;
@@ -134,8 +154,11 @@ void WorkerPool::Run(std::size_t count, std::size_t chunk, const Work& work)
     chunk = std::max<std::size_t>(chunk, 1);
     Job job(count, chunk, work);
     const std::size_t chunks = count / chunk + (count % chunk != 0);
+    // The signal the last helper ends the job by exists before any helper is taken; with
+    // none to be had the calling thread does the whole job.
+    std::optional<threads::Signal> finished;
     std::vector<Worker*> helpers;
-    if (threads_ > 1 && chunks > 1) {
+    if (threads_ > 1 && chunks > 1 && MadeSignal(finished)) {
         const threads::Held hold(shared_->lock);
         helpers = shared_->Take(std::min<std::size_t>(threads_ - 1, chunks - 1),
                                 std::size_t{threads_} * LivingPerJobThread, shared_);
@@ -145,19 +168,18 @@ void WorkerPool::Run(std::size_t count, std::size_t chunk, const Work& work)
         job.RethrowFirstError();
         return;
     }
-    threads::Signal finished;
     std::atomic<std::size_t> busy{helpers.size()};
     for (std::size_t i = 0; i < helpers.size(); ++i) {
         const auto number = static_cast<unsigned>(i + 1);
         helpers[i]->task = [&job, &busy, &finished, number] {
             job.Share(number);
             if (busy.fetch_sub(1) == 1)
-                finished.Set();
+                finished->Set();
         };
         helpers[i]->go.Set();
     }
     job.Share(0);
-    finished.Wait();
+    finished->Wait();
     job.RethrowFirstError();
 }
 

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <stdexcept>
+
 namespace morvane {
 
 unsigned UsableProcessors()
@@ -28,13 +30,16 @@ Lock::~Lock() = default;
 void Lock::Take() { EnterCriticalSection(&native_->section); }
 void Lock::Give() { LeaveCriticalSection(&native_->section); }
 
+// A system out of events gives no signal rather than one whose wait returns at once,
+// which would let a job's caller go on while its workers still run.
 struct Signal::Native {
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    ~Native()
+    Native()
     {
-        if (event)
-            CloseHandle(event);
+        if (!event)
+            throw std::runtime_error("CreateEventW: no event to make");
     }
+    ~Native() { CloseHandle(event); }
 };
 
 Signal::Signal() : native_(std::make_unique<Native>()) {}
