@@ -1,7 +1,7 @@
 #pragma once
 // Turns a forked child that runs as root into a plain user, as one who logs in is.
-// The file calls reach an opened entry through /proc/self/fd, and a login's /proc lets
-// its own processes in; some machines close their /proc to everyone but root (mode
+// The file calls reach an opened entry through /proc/thread-self/fd, and a login's /proc
+// lets its own processes in; some machines close their /proc to everyone but root (mode
 // 0700), so the child first mounts a /proc of its own in a private mount namespace.
 
 #include <cerrno>

@@ -36,6 +36,14 @@ bool TakesInterixType(const Entry& at, const struct stat& st)
     return false;
 }
 
+// Writes `word` as the drivers take it: big-endian, with the directory bit as the entry has it.
+int PutWord(const Entry& at, const struct stat& st, AttributeWord word)
+{
+    const AttributeWord w = WordForStore(word, st);
+    const std::uint8_t b[4] = {std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w)};
+    return SetXattr(at, NTFS_ATTRIB, b, sizeof b);
+}
+
 } // namespace
 
 int ReadNtfsXattr(const Entry& at, const struct stat&, AttributeWord& word)
@@ -48,21 +56,20 @@ int ChangeNtfsXattr(const Entry& at, const struct stat& st, AttributeWord mask, 
     AttributeWord current = 0;
     if (const int r = ReadNtfsXattr(at, st, current); r < 0)
         return r;
-    const AttributeWord w = WordForStore(ChangedWord(current, mask, bits), st);
-    const std::uint8_t b[4] = {std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w)};
-    return SetXattr(at, NTFS_ATTRIB, b, sizeof b);
+    return PutWord(at, st, ChangedWord(current, mask, bits));
 }
 
+// The word is read once, for the test and the write alike: each read is a round trip to
+// the FUSE daemon.
 int ChangeNtfs3gXattr(const Entry& at, const struct stat& st, AttributeWord mask, AttributeWord bits)
 {
-    if (S_ISREG(st.st_mode) && (mask & bits & FILE_ATTRIBUTE_SYSTEM)) {
-        AttributeWord current = 0;
-        if (const int r = ReadNtfsXattr(at, st, current); r < 0)
-            return r;
-        if (!(current & FILE_ATTRIBUTE_SYSTEM) && TakesInterixType(at, st))
-            return -EPERM; // the file would turn into a fifo, socket, link or device
-    }
-    return ChangeNtfsXattr(at, st, mask, bits);
+    AttributeWord current = 0;
+    if (const int r = ReadNtfsXattr(at, st, current); r < 0)
+        return r;
+    if (S_ISREG(st.st_mode) && (mask & bits & FILE_ATTRIBUTE_SYSTEM) && !(current & FILE_ATTRIBUTE_SYSTEM) &&
+        TakesInterixType(at, st))
+        return -EPERM; // the file would turn into a fifo, socket, link or device
+    return PutWord(at, st, ChangedWord(current, mask, bits));
 }
 
 } // namespace morvane

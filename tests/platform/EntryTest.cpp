@@ -1,15 +1,19 @@
 // A look asks the entry it opened, never its name again: names exchanged between the
 // open and the store's answer change neither the store chosen for the file system nor
-// what is opened to read it. The chooser's questions are answered by the real system,
+// what is opened to read it. A change that waited for another change of its entry goes by
+// the entry as it is once it holds it. The chooser's questions are answered by the real system,
 // except that one file system is said to be another, so that a store can be chosen
 // wrongly where the real machine has only one kind of file system at hand.
 #include "EntryCalls.h"
+#include "EntryGuard.h"
 #include "StoreChooser.h"
 #include "StoreDir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,13 +26,14 @@
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
 namespace morvane::test {
 namespace {
 
-constexpr AttributeWord A = FILE_ATTRIBUTE_ARCHIVE, D = FILE_ATTRIBUTE_DIRECTORY;
+constexpr AttributeWord A = FILE_ATTRIBUTE_ARCHIVE, D = FILE_ATTRIBUTE_DIRECTORY, H = FILE_ATTRIBUTE_HIDDEN;
 
 long TypeOf(const std::string& path)
 {
@@ -166,6 +171,46 @@ TEST_F(EntryLooks, PathHoldingANulNamesNothing)
         EXPECT_FALSE(ChangeEntry(stores, path, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN));
         EXPECT_EQ(LookEntry(stores, file).word, before);
     }
+}
+
+// The change of a read-only file takes its stat, then waits while another change of the
+// same entry holds it; that one clears Read-only (a chmod to 0644) before it lets go. Gone
+// by the stat it took before it waited, the change would read the file as read-only, write
+// Read-only into its blob beside Hidden, and leave a writable file reading as read-only.
+TEST_F(EntryLooks, ChangeThatWaitedForAnotherReadsItsEntryAgain)
+{
+    if (!blobStore)
+        GTEST_SKIP() << "the mode rules belong to the user.DOSATTRIB store";
+    const std::string file = dir.File("shared", 0444);
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    const EntryGuard::Key key{st.st_dev, st.st_ino};
+    EntryGuard guard;
+    ASSERT_FALSE(guard.Hold(key, guard.Tick())); // the other change, under way
+
+    std::atomic<bool> pinned{false};
+    bool changed = false;
+    std::thread change([&] {
+        StoreChooser stores;
+        changed = ChangeEntry(stores, file, H, H, [&] { pinned = true; }, &guard);
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!pinned && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    // The change takes its stat right after the pin and then waits for the entry; should it
+    // be slower than this, it only stats the file as it ends, and the case shows nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int clearing = chmod(file.c_str(), 0644) == 0 ? 0 : errno;
+    guard.Release(key);
+    change.join();
+    ASSERT_TRUE(pinned);
+    ASSERT_EQ(clearing, 0) << std::strerror(clearing);
+
+    EXPECT_TRUE(changed);
+    StoreChooser stores;
+    EXPECT_EQ(LookEntry(stores, file).word & ~FILE_ATTRIBUTE_NORMAL, H | A)
+        << "the change went by the mode it read before it waited";
+    EXPECT_EQ(ModeOf(file), 0644);
 }
 
 } // namespace
