@@ -12,6 +12,7 @@ import stat
 import sys
 import time
 
+from keymap import bind_characters
 from window import (DIRECTORY, HIDDEN, NO_FILES_TEXT, ROWS, SYSTEM, CAPTION_LEFT, check, dosattrib, failures,
                     red_pixels_in_edit, run, screenshot, settle, started, stop, wine_path)
 from window_layout import CLIENT, EDIT_POINT, LIST, ROW
@@ -193,6 +194,7 @@ def edit_scenario(exe, probe, work):
     os.mkdir(paths[2])
     listed = "|".join(wine_path(p) for p in paths)
 
+    bind_characters(listed)
     try:
         with started(exe, probe) as session:
             if failures:
@@ -203,6 +205,8 @@ def edit_scenario(exe, probe, work):
             check("edit box holds the typed list", session.until("edit", "edit", want=listed) == listed,
                   session.probe_run("edit")[1])
             check("status line counts three files", session.until("label", "label", want=COUNT_TEXT) == COUNT_TEXT)
+            if failures:
+                return  # the later steps act on the list typed here
             focus_without_current_item(session, work)
             clicks_and_space(session, work, paths)
             missing_path(session, work)
