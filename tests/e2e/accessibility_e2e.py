@@ -31,12 +31,14 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from keymap import bind_characters
 from verdicts import check, failures, finish
 from window_layout import EDIT_POINT, LIST, ROW
 
 CAPTIONS = ["Системный", "Скрытый", "Только для чтения", "Архивный"]
 HIDDEN_ROW = 1
 EDIT_NAME = "Список файлов"
+TYPED_CYRILLIC = "ж"  # a character off the virtual X server's keyboard map, typed into the edit box
 TRIES = 200  # looks a tenth of a second apart before a step gives up
 
 heard = []  # (event type, source name, detail1) in the order they came
@@ -185,6 +187,7 @@ def main():
                                                "object:state-changed:focused")
         pyatspi.Registry.registerEventListener(listen_text, "object:text-changed:insert", "object:text-changed:delete",
                                                "object:text-selection-changed")
+        bind_characters(TYPED_CYRILLIC)
         app_process = subprocess.Popen([program, one],
                                        env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
         check("the program appears on the accessibility bus", until(lambda: application() is not None))
@@ -270,7 +273,7 @@ def main():
         subprocess.run(["xdotool", "mousemove", str(left + 200), str(top + EDIT_POINT[1]), "click", "1"], check=True)
         subprocess.run(["xdotool", "key", "End"], check=True)
         texts.clear()
-        subprocess.run(["xdotool", "type", "жx"], check=True)
+        subprocess.run(["xdotool", "type", TYPED_CYRILLIC + "x"], check=True)
         check("typed characters are heard inserted where they went, counted in characters",
               until(lambda: ("object:text-changed:insert", len(listed) + 1, 1, "x") in texts)
               and ("object:text-changed:insert", len(listed), 1, "ж") in texts, texts)

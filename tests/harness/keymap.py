@@ -2,11 +2,12 @@
 lacks (the Cyrillic ones, on the US map of a virtual X server).
 
 Left to itself, xdotool types such a character by binding it to a spare key, pressing
-the key and binding the key back to nothing at once. A program that looks the key up
-only when it gets to the press, after the key was bound back, gets no character: Wine
-does so (its TranslateMessage asks X for the key's character then), and under load the
-Cyrillic part of a typed name goes missing. Bound before the program starts, the keys
-stay as they are while it runs, and the program learns them with the rest of the map.
+the key and binding the key back to nothing at once. A program that reads the key's
+character from the map only after the key was bound back gets none, and under load the
+Cyrillic part of a typed name goes missing: Wine's TranslateMessage asks X for the
+character when the program gets to the press, and Qt loses them as well (both seen
+with no delay between keys). Bound before the program starts, the keys stay as they
+are while it runs, and the program learns them with the rest of the map.
 
 Wine gives each key it cannot place a virtual key from a short list, in key code order,
 and a key left without one types nothing; the vendor keys of the map (the media and
